@@ -1,0 +1,71 @@
+#include "bitmap_file.h"
+
+#include "atomic_file.h"
+
+namespace kestrova {
+
+namespace {
+
+class LittleEndianWriter {
+  public:
+    explicit LittleEndianWriter(BitmapBytes& bytes) : bytes_(bytes) {}
+
+    void U8(std::uint8_t value) { bytes_[at_++] = value; }
+    void U16(std::uint16_t value) {
+        U8(static_cast<std::uint8_t>(value));
+        U8(static_cast<std::uint8_t>(value >> 8));
+    }
+    void U32(std::uint32_t value) {
+        U16(static_cast<std::uint16_t>(value));
+        U16(static_cast<std::uint16_t>(value >> 16));
+    }
+    void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
+    std::size_t Offset() const { return at_; }
+
+  private:
+    BitmapBytes& bytes_;
+    std::size_t at_ = 0;
+};
+
+} // namespace
+
+BitmapBytes EncodeBitmap(const ShadingImage& image) {
+    BitmapBytes bytes{};
+    LittleEndianWriter out(bytes);
+    // File header.
+    out.U8('B');               //  0 type "BM"
+    out.U8('M');               //  1
+    out.U32(BitmapFileSize);   //  2 file size
+    out.U16(0);                //  6 reserved
+    out.U16(0);                //  8 reserved
+    out.U32(BitmapHeaderSize); // 10 offset of the pixels
+    // Info header.
+    out.U32(40);                      // 14 info header size
+    out.I32(ShadingImage::Width);     // 18 width
+    out.I32(ShadingImage::Height);    // 22 height, positive: rows bottom-up
+    out.U16(1);                       // 26 planes
+    out.U16(BitmapBytesPerPixel * 8); // 28 bits per pixel
+    out.U32(0);                       // 30 compression: none
+    out.U32(BitmapPixelBytes);        // 34 pixel bytes
+    out.I32(0);                       // 38 horizontal resolution
+    out.I32(0);                       // 42 vertical resolution
+    out.U32(0);                       // 46 colours used
+    out.U32(0);                       // 50 important colours
+    for (int y = ShadingImage::Height - 1; y >= 0; --y) {
+        for (int x = 0; x < ShadingImage::Width; ++x) {
+            const ColorValue color = image.Pixel(x, y);
+            out.U8(BlueOf(color));
+            out.U8(GreenOf(color));
+            out.U8(RedOf(color));
+            out.U8(0);
+        }
+    }
+    return bytes;
+}
+
+void SaveImage(const ShadingImage& image, const std::string& fileName) {
+    const BitmapBytes bytes = EncodeBitmap(image);
+    WriteFileAtomically(fileName, bytes);
+}
+
+} // namespace kestrova

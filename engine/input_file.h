@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kestrova {
+
+// A file opened for reading only; closing happens in the destructor, so every path closes it.
+class InputFile {
+  public:
+    virtual ~InputFile() = default;
+    // The file's size, found by moving the position to its end; nothing when it has no size.
+    virtual std::optional<std::uint64_t> SeekToEnd() = 0;
+    virtual bool SeekToStart() = 0;
+    // Fills as much of the buffer as the file gives before its end or an error; returns the count.
+    virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
+};
+
+// Opens an existing regular file for reading, others may read it too. Nothing when it cannot:
+// a missing file, a folder, no access. Never waits on a pipe or a device.
+std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
+
+using InputFileOpener = std::function<std::unique_ptr<InputFile>(const std::string& path)>;
+
+} // namespace kestrova

@@ -1,0 +1,22 @@
+#include "atomic_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace kestrova {
+
+std::string CannotCreateFileMessage(const std::string& path, std::string systemText) {
+    while (!systemText.empty()) {
+        const char last = systemText.back();
+        if (last != ' ' && last != '\t' && last != '\r' && last != '\n' && last != '.')
+            break;
+        systemText.pop_back();
+    }
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    const std::string shown =
+        ignored ? path : absolute.lexically_normal().make_preferred().string();
+    return "Cannot create file \"" + shown + "\". " + systemText;
+}
+
+} // namespace kestrova
