@@ -1,0 +1,176 @@
+#include "command_line.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace kestrova::cli {
+
+namespace {
+
+enum class Option { Dark, Light, Output, OutputDir, Help, Version };
+
+struct OptionName {
+    Option option;
+    char shortName; // '\0' when there is none
+    std::string_view longName;
+    bool takesValue;
+};
+
+constexpr std::array<OptionName, 6> OptionNames{{
+    {Option::Dark, 'd', "dark", true},
+    {Option::Light, 'l', "light", true},
+    {Option::Output, 'o', "output", true},
+    {Option::OutputDir, '\0', "output-dir", true},
+    {Option::Help, 'h', "help", false},
+    {Option::Version, '\0', "version", false},
+}};
+
+// One option as written: "--dark=4" and "-d4" carry their value, "--dark" and "-d" do not.
+struct WrittenOption {
+    const OptionName* name = nullptr;
+    std::string spelling;
+    std::optional<std::string> attachedValue;
+};
+
+WrittenOption Recognise(const std::string& argument) {
+    WrittenOption written;
+    if (argument.starts_with("--")) {
+        const std::size_t equals = argument.find('=');
+        written.spelling = argument.substr(0, equals);
+        if (equals != std::string::npos)
+            written.attachedValue = argument.substr(equals + 1);
+        for (const OptionName& name : OptionNames) {
+            if (written.spelling.substr(2) == name.longName)
+                written.name = &name;
+        }
+        return written;
+    }
+    written.spelling = argument.substr(0, 2);
+    for (const OptionName& name : OptionNames) {
+        if (name.shortName != '\0' && argument[1] == name.shortName)
+            written.name = &name;
+    }
+    if (argument.size() > 2) {
+        // Only an option with a value can have something glued to it: "-hx" is not "-h".
+        if (written.name && !written.name->takesValue)
+            written.name = nullptr;
+        written.attachedValue = argument.substr(2);
+        if (!written.name)
+            written.spelling = argument;
+    }
+    return written;
+}
+
+std::optional<int> ParseCalibration(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end || value < MinCalibration ||
+        value > MaxCalibration)
+        return std::nullopt;
+    return value;
+}
+
+class Parser {
+  public:
+    explicit Parser(std::span<const std::string> arguments) : arguments_(arguments) {}
+
+    ParsedCommand Parse() {
+        bool optionsEnded = false;
+        for (next_ = 0; next_ < arguments_.size() && result_.kind == CommandKind::Shade;) {
+            const std::string& argument = arguments_[next_++];
+            if (optionsEnded || argument == "-" || !argument.starts_with("-"))
+                result_.options.palettes.push_back(argument);
+            else if (argument == "--")
+                optionsEnded = true;
+            else
+                Apply(Recognise(argument));
+        }
+        if (result_.kind == CommandKind::Shade)
+            CheckCombination();
+        return result_;
+    }
+
+  private:
+    void Apply(const WrittenOption& written) {
+        if (!written.name)
+            return Fail("unknown option '" + written.spelling + "'");
+        if (!written.name->takesValue) {
+            if (written.attachedValue)
+                return Fail("option '" + written.spelling + "' takes no value");
+            result_.kind =
+                written.name->option == Option::Help ? CommandKind::Help : CommandKind::Version;
+            return;
+        }
+        std::optional<std::string> value = written.attachedValue;
+        if (!value && next_ < arguments_.size())
+            value = arguments_[next_++];
+        if (!value)
+            return Fail("option '" + written.spelling + "' needs a value");
+        SetValue(written, *value);
+    }
+
+    void SetValue(const WrittenOption& written, const std::string& value) {
+        ShadeOptions& options = result_.options;
+        switch (written.name->option) {
+        case Option::Dark:
+        case Option::Light: {
+            const std::optional<int> calibration = ParseCalibration(value);
+            if (!calibration)
+                return Fail("option '" + written.spelling +
+                            "' needs a whole number from 0 to 5, not '" + value + "'");
+            (written.name->option == Option::Dark ? options.darkCalibration
+                                                  : options.lightCalibration) = *calibration;
+            return;
+        }
+        case Option::Output:
+        case Option::OutputDir:
+            if (value.empty())
+                return Fail("option '" + written.spelling + "' needs a value");
+            if (written.name->option == Option::Output) {
+                outputFileGiven_ = true;
+                options.outputMode =
+                    value == "-" ? OutputMode::ToStandardOutput : OutputMode::ToFile;
+            } else {
+                outputDirGiven_ = true;
+                options.outputMode = OutputMode::IntoFolder;
+            }
+            options.output = value;
+            return;
+        case Option::Help:
+        case Option::Version:
+            return;
+        }
+    }
+
+    void CheckCombination() {
+        const std::size_t palettes = result_.options.palettes.size();
+        if (outputFileGiven_ && outputDirGiven_)
+            Fail("options '-o' and '--output-dir' cannot be used together");
+        else if (palettes == 0)
+            Fail("no palette file given");
+        else if (outputFileGiven_ && palettes > 1)
+            Fail("option '-o' takes one palette, but " + std::to_string(palettes) + " were given");
+    }
+
+    void Fail(std::string message) {
+        result_.kind = CommandKind::UsageError;
+        result_.usageError = std::move(message);
+    }
+
+    std::span<const std::string> arguments_;
+    std::size_t next_ = 0;
+    ParsedCommand result_;
+    bool outputFileGiven_ = false;
+    bool outputDirGiven_ = false;
+};
+
+} // namespace
+
+ParsedCommand ParseCommandLine(std::span<const std::string> arguments) {
+    return Parser(arguments).Parse();
+}
+
+} // namespace kestrova::cli

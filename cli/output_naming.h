@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shade_options.h"
+
+#include <filesystem>
+#include <string>
+
+namespace kestrova::cli {
+
+struct OutputTarget {
+    bool toStandardOutput = false;
+    std::filesystem::path file; // when not to standard output
+};
+
+// Where the image of one palette goes. The palette's extension becomes ".bmp"; a palette
+// without one gets ".bmp" appended.
+OutputTarget OutputFor(const std::string& palette, const ShadeOptions& options);
+
+} // namespace kestrova::cli
