@@ -1,0 +1,164 @@
+#include "atomic_file.h"
+#include "bitmap_file.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace kestrova {
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+// Every column different and red, green and blue different from each other, so a swapped
+// channel, a mirrored column or an upside-down row shows.
+ShadingImage AsymmetricImage() {
+    Palette palette{};
+    for (int x = 0; x < 256; ++x)
+        palette[x] = MakeColor(std::uint8_t(x), std::uint8_t(255 - x / 2), std::uint8_t(x * 7));
+    ShadingImage image;
+    GenerateShading(palette, 2, 4, image, [] {});
+    return image;
+}
+
+std::uint32_t FieldAt(const BitmapBytes& bytes, std::size_t offset, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value |= std::uint32_t{bytes[offset + i]} << (8 * i);
+    return value;
+}
+
+struct HeaderField {
+    const char* name;
+    std::size_t offset;
+    std::size_t size;
+    std::uint32_t value;
+};
+
+class BitmapHeader : public testing::TestWithParam<HeaderField> {};
+
+TEST_P(BitmapHeader, HoldsTheField) {
+    const BitmapBytes bytes = EncodeBitmap(ShadingImage{});
+    EXPECT_EQ(FieldAt(bytes, GetParam().offset, GetParam().size), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BitmapHeader,
+    testing::Values(HeaderField{"Type", 0, 2, 0x4D42}, HeaderField{"FileSize", 2, 4, 65590},
+                    HeaderField{"Reserved1", 6, 2, 0}, HeaderField{"Reserved2", 8, 2, 0},
+                    HeaderField{"PixelOffset", 10, 4, 54}, HeaderField{"InfoHeaderSize", 14, 4, 40},
+                    HeaderField{"Width", 18, 4, 256}, HeaderField{"HeightBottomUp", 22, 4, 64},
+                    HeaderField{"Planes", 26, 2, 1}, HeaderField{"BitsPerPixel", 28, 2, 32},
+                    HeaderField{"Uncompressed", 30, 4, 0}, HeaderField{"PixelBytes", 34, 4, 65536},
+                    HeaderField{"HorizontalResolution", 38, 4, 0},
+                    HeaderField{"VerticalResolution", 42, 4, 0},
+                    HeaderField{"ColoursUsed", 46, 4, 0},
+                    HeaderField{"ImportantColours", 50, 4, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EncodeBitmap, StoresRowsBottomUpAsBlueGreenRedZero) {
+    const ShadingImage image = AsymmetricImage();
+    const BitmapBytes bytes = EncodeBitmap(image);
+    for (int y = 0; y < ShadingImage::Height; ++y) {
+        for (int x = 0; x < ShadingImage::Width; ++x) {
+            const std::size_t at = 54 + std::size_t(63 - y) * 1024 + std::size_t(x) * 4;
+            const ColorValue c = image.Pixel(x, y);
+            ASSERT_EQ(bytes[at + 0], BlueOf(c)) << x << "," << y;
+            ASSERT_EQ(bytes[at + 1], GreenOf(c)) << x << "," << y;
+            ASSERT_EQ(bytes[at + 2], RedOf(c)) << x << "," << y;
+            ASSERT_EQ(bytes[at + 3], 0) << x << "," << y;
+        }
+    }
+}
+
+#ifndef _WIN32
+// Another program's reading of the file: ImageMagick, when it is installed.
+TEST(SaveImage, IndependentDecoderReadsEveryPixelBack) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    TempFolder folder;
+    const ShadingImage image = AsymmetricImage();
+    SaveImage(image, folder / "shade.bmp");
+    const std::string command =
+        "convert '" + (folder / "shade.bmp") + "' -depth 8 'rgb:" + (folder / "shade.rgb") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto rgb = ReadBytes(folder / "shade.rgb");
+    ASSERT_EQ(rgb.size(), std::size_t{256 * 64 * 3});
+    for (int y = 0; y < ShadingImage::Height; ++y) {
+        for (int x = 0; x < ShadingImage::Width; ++x) {
+            const std::size_t at = (std::size_t(y) * 256 + std::size_t(x)) * 3;
+            const ColorValue c = image.Pixel(x, y);
+            ASSERT_EQ(MakeColor(rgb[at], rgb[at + 1], rgb[at + 2]), c) << x << "," << y;
+        }
+    }
+}
+#endif
+
+TEST(SaveImage, WritesTheEncodedBitmapAndNothingElse) {
+    TempFolder folder;
+    const ShadingImage image = AsymmetricImage();
+    SaveImage(image, folder / "shade.bmp");
+    const BitmapBytes expected = EncodeBitmap(image);
+    EXPECT_EQ(ReadBytes(folder / "shade.bmp"),
+              std::vector<std::uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"shade.bmp"});
+}
+
+TEST(SaveImage, ReplacesAnExistingFileWithoutAsking) {
+    TempFolder folder;
+    WriteBytes(folder / "shade.bmp", std::vector<std::uint8_t>(100000, 0xEE));
+    SaveImage(ShadingImage{}, folder / "shade.bmp");
+    const BitmapBytes expected = EncodeBitmap(ShadingImage{});
+    EXPECT_EQ(ReadBytes(folder / "shade.bmp"),
+              std::vector<std::uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"shade.bmp"});
+}
+
+std::string SaveError(const std::string& path) {
+    try {
+        SaveImage(ShadingImage{}, path);
+    } catch (const FileSaveError& error) {
+        return error.what();
+    }
+    return "(saved)";
+}
+
+TEST(SaveImage, MissingFolderNamesTheAbsolutePathAndTheReason) {
+    TempFolder folder;
+    const std::string path = folder / "missing/shade.bmp";
+    const std::string absolute = std::filesystem::path(path).make_preferred().string();
+    EXPECT_EQ(SaveError(path), "Cannot create file \"" + absolute + "\". " + std::strerror(ENOENT));
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+struct MessageCase {
+    const char* name;
+    const char* systemText;
+    const char* shown;
+};
+
+class CannotCreateMessage : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(CannotCreateMessage, DropsTrailingBlanksBreaksAndFullStops) {
+    const std::string path = std::filesystem::absolute("x.bmp").string();
+    EXPECT_EQ(CannotCreateFileMessage("x.bmp", GetParam().systemText),
+              "Cannot create file \"" + path + "\". " + GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CannotCreateMessage,
+    testing::Values(MessageCase{"Plain", "Permission denied", "Permission denied"},
+                    MessageCase{"WindowsStyle", "Access is denied.\r\n", "Access is denied"},
+                    MessageCase{"Blanks", "Disk full . . ", "Disk full"},
+                    MessageCase{"InnerStopKept", "a.b failed", "a.b failed"},
+                    MessageCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kestrova
