@@ -26,13 +26,18 @@ std::int32_t HexToInt(std::string_view text);
 ColorValue HexToColor(std::string_view text) noexcept;
 
 namespace detail {
-// Calibrations are meant to be 0..5, but any value must still land inside 0..255, so the
-// arithmetic is done wide and clamped at both ends.
-constexpr std::uint8_t ShiftComponent(std::uint8_t component, std::int64_t delta) {
-    return static_cast<std::uint8_t>(std::clamp<std::int64_t>(component + delta, 0, 255));
+// Calibrations are meant to be 0..5, but any value must still land inside 0..255. Beyond +-255 a
+// calibration moves every component to the same limit at any step, so it is narrowed first and
+// the arithmetic stays in plain ints.
+constexpr int Delta(int calibration, std::uint8_t step) {
+    return std::clamp(calibration, -255, 255) * step;
 }
 
-constexpr ColorValue ShiftColor(ColorValue color, std::int64_t delta) {
+constexpr std::uint8_t ShiftComponent(std::uint8_t component, int delta) {
+    return static_cast<std::uint8_t>(std::clamp(component + delta, 0, 255));
+}
+
+constexpr ColorValue ShiftColor(ColorValue color, int delta) {
     return MakeColor(ShiftComponent(RedOf(color), delta), ShiftComponent(GreenOf(color), delta),
                      ShiftComponent(BlueOf(color), delta));
 }
@@ -40,12 +45,12 @@ constexpr ColorValue ShiftColor(ColorValue color, std::int64_t delta) {
 
 // Each component becomes max(0, c - calibration * step); byte 3 of the result is 0.
 constexpr ColorValue DarkShade(ColorValue color, std::uint8_t step, int calibration) {
-    return detail::ShiftColor(color, -std::int64_t{calibration} * step);
+    return detail::ShiftColor(color, -detail::Delta(calibration, step));
 }
 
 // Each component becomes min(255, c + calibration * step); byte 3 of the result is 0.
 constexpr ColorValue LightShade(ColorValue color, std::uint8_t step, int calibration) {
-    return detail::ShiftColor(color, std::int64_t{calibration} * step);
+    return detail::ShiftColor(color, detail::Delta(calibration, step));
 }
 
 } // namespace kestrova

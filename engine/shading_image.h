@@ -44,21 +44,30 @@ void ClearImage(std::optional<ShadingImage>& image);
 template <class Tick>
 void GenerateShading(const Palette& palette, int darkCalibration, int lightCalibration,
                      ShadingImage& image, Tick&& tick) {
+    constexpr int DarkRows = ShadingImage::BaseRow;
+    constexpr int LightRows = ShadingImage::Height - ShadingImage::BaseRow - 1;
     for (int x = 0; x < ShadingImage::Width; ++x) {
         image.SetPixel(x, ShadingImage::BaseRow, palette[x]);
         tick();
     }
+    // Each column's shades are worked out ahead, in a loop free of ticks that the compiler can
+    // vectorise; the pixels are still set and ticked one at a time, in drawing order.
+    std::array<ColorValue, DarkRows> column{};
     for (int x = 0; x < ShadingImage::Width; ++x) {
-        for (int y = 0; y < ShadingImage::BaseRow; ++y) {
-            const auto step = static_cast<std::uint8_t>(ShadingImage::BaseRow - y);
-            image.SetPixel(x, y, DarkShade(palette[x], step, darkCalibration));
+        for (int y = 0; y < DarkRows; ++y)
+            column[y] =
+                DarkShade(palette[x], static_cast<std::uint8_t>(DarkRows - y), darkCalibration);
+        for (int y = 0; y < DarkRows; ++y) {
+            image.SetPixel(x, y, column[y]);
             tick();
         }
     }
     for (int x = 0; x < ShadingImage::Width; ++x) {
-        for (int y = ShadingImage::BaseRow + 1; y < ShadingImage::Height; ++y) {
-            const auto step = static_cast<std::uint8_t>(y - ShadingImage::BaseRow);
-            image.SetPixel(x, y, LightShade(palette[x], step, lightCalibration));
+        for (int row = 0; row < LightRows; ++row)
+            column[row] =
+                LightShade(palette[x], static_cast<std::uint8_t>(row + 1), lightCalibration);
+        for (int row = 0; row < LightRows; ++row) {
+            image.SetPixel(x, ShadingImage::BaseRow + 1 + row, column[row]);
             tick();
         }
     }

@@ -1,0 +1,109 @@
+// Generation, the text round trip it replaces, a plain fill and a save, measured side by side in
+// one run, with the ratios that matter printed at the end.
+
+#include "bitmap_file.h"
+#include "shading_image.h"
+#include "text_round_trip.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace kestrova;
+
+Palette BenchPalette() {
+    Palette palette{};
+    for (int x = 0; x < 256; ++x)
+        palette[x] = MakeColor(std::uint8_t(x), std::uint8_t(255 - x), std::uint8_t(x * 7));
+    return palette;
+}
+
+void GenerateWithEmptyTick(benchmark::State& state) {
+    const Palette palette = BenchPalette();
+    ShadingImage image;
+    for (auto _ : state) {
+        GenerateShading(palette, 3, 3, image, [] {});
+        benchmark::DoNotOptimize(image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(GenerateWithEmptyTick);
+
+void GenerateThroughText(benchmark::State& state) {
+    const Palette palette = BenchPalette();
+    ShadingImage image;
+    for (auto _ : state) {
+        reference::GenerateShadingThroughText(palette, 3, 3, image);
+        benchmark::DoNotOptimize(image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(GenerateThroughText);
+
+void PlainFill(benchmark::State& state) {
+    ShadingImage image;
+    ColorValue color = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < ShadingImage::Height; ++y)
+            for (int x = 0; x < ShadingImage::Width; ++x)
+                image.SetPixel(x, y, color);
+        ++color;
+        benchmark::DoNotOptimize(image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PlainFill);
+
+void SaveToFile(benchmark::State& state) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "kestrova-bench-save.bmp").string();
+    ShadingImage image;
+    GenerateShading(BenchPalette(), 3, 3, image, [] {});
+    for (auto _ : state)
+        SaveImage(image, path);
+    std::filesystem::remove(path);
+}
+BENCHMARK(SaveToFile)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            nanoseconds_[run.benchmark_name()] =
+                run.GetAdjustedRealTime() *
+                benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                benchmark::GetTimeUnitMultiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Of(const std::string& name) const {
+        const auto found = nanoseconds_.find(name);
+        return found == nanoseconds_.end() ? 0.0 : found->second;
+    }
+
+  private:
+    std::map<std::string, double> nanoseconds_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double generate = reporter.Of("GenerateWithEmptyTick");
+    const double text = reporter.Of("GenerateThroughText");
+    const double fill = reporter.Of("PlainFill");
+    if (generate > 0 && text > 0 && fill > 0) {
+        std::printf("\ntext round trip / generation: %.1fx (goal: at least 20x)\n",
+                    text / generate);
+        std::printf("generation / plain fill:      %.1fx (goal: at most 10x)\n", generate / fill);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
