@@ -1,0 +1,216 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kestrova::cli {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+// Failures name the row instead of dumping its bytes.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+ParsedCommand Parse(const Arguments& arguments) {
+    return ParseCommandLine(arguments);
+}
+
+struct AcceptedCase {
+    std::string name;
+    Arguments arguments;
+    int dark;
+    int light;
+    OutputMode mode;
+    std::string output;
+    std::vector<std::string> palettes;
+};
+
+class AcceptedCommandLine : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedCommandLine, GivesTheOptions) {
+    const AcceptedCase& c = GetParam();
+    const ParsedCommand command = Parse(c.arguments);
+    ASSERT_EQ(command.kind, CommandKind::Shade) << command.usageError;
+    EXPECT_EQ(command.options.darkCalibration, c.dark);
+    EXPECT_EQ(command.options.lightCalibration, c.light);
+    EXPECT_EQ(command.options.outputMode, c.mode);
+    EXPECT_EQ(command.options.output, c.output);
+    EXPECT_EQ(command.options.palettes, c.palettes);
+}
+
+const OutputMode Beside = OutputMode::BesidePalette;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedCommandLine,
+    ::testing::Values(
+        AcceptedCase{"defaults", {"p.dat"}, 3, 3, Beside, "", {"p.dat"}},
+        AcceptedCase{
+            "short_separate", {"-d", "0", "-l", "5", "p.dat"}, 0, 5, Beside, "", {"p.dat"}},
+        AcceptedCase{"short_attached", {"-d4", "-l1", "p.dat"}, 4, 1, Beside, "", {"p.dat"}},
+        AcceptedCase{
+            "long_separate", {"--dark", "2", "--light", "0", "p.dat"}, 2, 0, Beside, "", {"p.dat"}},
+        AcceptedCase{
+            "long_equals", {"--dark=5", "--light=4", "p.dat"}, 5, 4, Beside, "", {"p.dat"}},
+        AcceptedCase{
+            "last_value_wins", {"-d1", "--dark", "2", "p.dat"}, 2, 3, Beside, "", {"p.dat"}},
+        AcceptedCase{"options_between_palettes",
+                     {"a.dat", "-l", "1", "b.dat"},
+                     3,
+                     1,
+                     Beside,
+                     "",
+                     {"a.dat", "b.dat"}},
+        AcceptedCase{"double_dash_ends_options",
+                     {"-d", "1", "--", "-l", "--", "x.dat"},
+                     1,
+                     3,
+                     Beside,
+                     "",
+                     {"-l", "--", "x.dat"}},
+        AcceptedCase{"lone_dash_is_a_palette", {"-"}, 3, 3, Beside, "", {"-"}},
+        AcceptedCase{"output_file",
+                     {"-o", "out.img", "p.dat"},
+                     3,
+                     3,
+                     OutputMode::ToFile,
+                     "out.img",
+                     {"p.dat"}},
+        AcceptedCase{"output_file_attached",
+                     {"-oout.img", "p.dat"},
+                     3,
+                     3,
+                     OutputMode::ToFile,
+                     "out.img",
+                     {"p.dat"}},
+        AcceptedCase{"output_file_long",
+                     {"p.dat", "--output=out.img"},
+                     3,
+                     3,
+                     OutputMode::ToFile,
+                     "out.img",
+                     {"p.dat"}},
+        AcceptedCase{"output_value_may_start_with_dash",
+                     {"-o", "-d", "p.dat"},
+                     3,
+                     3,
+                     OutputMode::ToFile,
+                     "-d",
+                     {"p.dat"}},
+        AcceptedCase{"standard_output",
+                     {"-o", "-", "p.dat"},
+                     3,
+                     3,
+                     OutputMode::ToStandardOutput,
+                     "-",
+                     {"p.dat"}},
+        AcceptedCase{"output_dir",
+                     {"--output-dir", "imgs", "a.dat", "b.dat"},
+                     3,
+                     3,
+                     OutputMode::IntoFolder,
+                     "imgs",
+                     {"a.dat", "b.dat"}},
+        AcceptedCase{"output_dir_equals",
+                     {"--output-dir=imgs", "a.dat"},
+                     3,
+                     3,
+                     OutputMode::IntoFolder,
+                     "imgs",
+                     {"a.dat"}}),
+    [](const auto& info) { return info.param.name; });
+
+struct StopCase {
+    std::string name;
+    Arguments arguments;
+    CommandKind kind;
+};
+
+class StoppingOption : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppingOption, TakesEffectWhereMet) {
+    EXPECT_EQ(Parse(GetParam().arguments).kind, GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppingOption,
+    ::testing::Values(StopCase{"help_short", {"-h"}, CommandKind::Help},
+                      StopCase{"help_long", {"--help"}, CommandKind::Help},
+                      StopCase{"help_before_a_fault", {"--help", "--bogus"}, CommandKind::Help},
+                      StopCase{"help_with_palettes", {"a.dat", "-h", "b.dat"}, CommandKind::Help},
+                      StopCase{"version", {"--version"}, CommandKind::Version},
+                      StopCase{"fault_before_help", {"--bogus", "--help"}, CommandKind::UsageError},
+                      StopCase{"help_after_double_dash", {"--", "--help"}, CommandKind::Shade}),
+    [](const auto& info) { return info.param.name; });
+
+struct RejectedCase {
+    std::string name;
+    Arguments arguments;
+    std::string message;
+};
+
+class RejectedCommandLine : public ::testing::TestWithParam<RejectedCase> {};
+
+TEST_P(RejectedCommandLine, SaysWhatIsWrong) {
+    const ParsedCommand command = Parse(GetParam().arguments);
+    EXPECT_EQ(command.kind, CommandKind::UsageError);
+    EXPECT_EQ(command.usageError, GetParam().message);
+}
+
+const std::string NotCalibration = " needs a whole number from 0 to 5, not ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectedCommandLine,
+    ::testing::Values(
+        RejectedCase{"unknown_long", {"--bogus", "p.dat"}, "unknown option '--bogus'"},
+        RejectedCase{"unknown_long_with_value", {"--bogus=1", "p.dat"}, "unknown option '--bogus'"},
+        RejectedCase{"abbreviated_long", {"--dar", "1", "p.dat"}, "unknown option '--dar'"},
+        RejectedCase{"unknown_short", {"-x", "p.dat"}, "unknown option '-x'"},
+        RejectedCase{"flag_with_glued_text", {"-hx", "p.dat"}, "unknown option '-hx'"},
+        RejectedCase{"flag_with_value", {"--help=yes"}, "option '--help' takes no value"},
+        RejectedCase{"dark_too_high", {"-d", "6", "p.dat"}, "option '-d'" + NotCalibration + "'6'"},
+        RejectedCase{"light_negative",
+                     {"--light=-1", "p.dat"},
+                     "option '--light'" + NotCalibration + "'-1'"},
+        RejectedCase{"dark_word",
+                     {"--dark", "three", "p.dat"},
+                     "option '--dark'" + NotCalibration + "'three'"},
+        RejectedCase{"dark_fraction", {"-d2.5", "p.dat"}, "option '-d'" + NotCalibration + "'2.5'"},
+        RejectedCase{
+            "dark_plus_sign", {"-d", "+2", "p.dat"}, "option '-d'" + NotCalibration + "'+2'"},
+        RejectedCase{
+            "dark_leading_blank", {"-d", " 2", "p.dat"}, "option '-d'" + NotCalibration + "' 2'"},
+        RejectedCase{"dark_empty", {"--dark=", "p.dat"}, "option '--dark'" + NotCalibration + "''"},
+        RejectedCase{"dark_overflowing",
+                     {"-l", "99999999999999999999", "p.dat"},
+                     "option '-l'" + NotCalibration + "'99999999999999999999'"},
+        RejectedCase{"value_missing_at_end", {"p.dat", "--dark"}, "option '--dark' needs a value"},
+        RejectedCase{"output_empty", {"-o", "", "p.dat"}, "option '-o' needs a value"},
+        RejectedCase{
+            "output_dir_empty", {"--output-dir=", "p.dat"}, "option '--output-dir' needs a value"},
+        RejectedCase{"nothing", {}, "no palette file given"},
+        RejectedCase{"options_only", {"-d", "1", "--"}, "no palette file given"},
+        RejectedCase{"output_with_two_palettes",
+                     {"-o", "x.bmp", "a.dat", "b.dat"},
+                     "option '-o' takes one palette, but 2 were given"},
+        RejectedCase{"standard_output_with_three_palettes",
+                     {"a.dat", "b.dat", "c.dat", "-o-"},
+                     "option '-o' takes one palette, but 3 were given"},
+        RejectedCase{"output_and_output_dir",
+                     {"-o", "x.bmp", "--output-dir", "d", "a.dat"},
+                     "options '-o' and '--output-dir' cannot be used together"},
+        RejectedCase{"output_dir_and_output",
+                     {"--output-dir", "d", "--output=x.bmp", "a.dat"},
+                     "options '-o' and '--output-dir' cannot be used together"}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace kestrova::cli
