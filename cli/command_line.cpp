@@ -67,8 +67,7 @@ std::optional<int> ParseCalibration(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end || value < MinCalibration ||
-        value > MaxCalibration)
+    if (error != std::errc{} || stop != end || value < MinCalibration || value > MaxCalibration)
         return std::nullopt;
     return value;
 }

@@ -18,7 +18,7 @@ Options:
   -h, --help            show this help and exit
       --version         show the version and exit
 
-An image that would replace a palette of the same run is not written.
+No image is written over a palette of the same run, nor over an image the run has written.
 
 Exit status:
   0  every image was written
