@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+namespace kestrova::fuzz {
+
+// Thrown when an input breaks a promise of the engine; uncaught, it ends a fuzzer run as a crash.
+class CheckFailure : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
+
+// Any text through HexToInt and HexToColor: no crash, a conversion error or a value that agrees
+// with a plain reading of the digits, and a colour whose fourth byte is 0.
+void CheckHexText(const std::uint8_t* data, std::size_t size);
+
+// Any bytes as a palette file (the last 8 of a 1032-byte input are the two calibrations): the
+// load result matches the size, the image drawn from it is saved, read back and compared.
+void CheckPalettePath(const std::uint8_t* data, std::size_t size);
+
+} // namespace kestrova::fuzz
