@@ -55,6 +55,11 @@ HANDLE CreateTemporaryBeside(const std::string& path, std::string& temporary) {
 } // namespace
 
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+    // A rename may replace a read-only file where writing it would be refused; it is kept instead.
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        ThrowCannotCreate(path, ERROR_ACCESS_DENIED);
+
     std::string temporary;
     const HANDLE handle = CreateTemporaryBeside(path, temporary);
     const bool written = WriteAll(handle, bytes) && ::FlushFileBuffers(handle);
