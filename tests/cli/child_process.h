@@ -14,7 +14,8 @@ struct ChildOutcome {
 };
 
 // Runs program with arguments in folder, standard input empty. Standard output goes to
-// outputFile and is read back when that is a regular file; standard error goes to errorFile.
+// outputFile and is read back when that is a regular file; standard error goes to errorFile and
+// comes back with its line ends as "\n" on every system.
 ChildOutcome RunChild(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& folder, const std::filesystem::path& outputFile,
                       const std::filesystem::path& errorFile);

@@ -14,8 +14,14 @@
 #include <random>
 #include <set>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace kestrova {
 namespace {
@@ -40,6 +46,41 @@ const std::string Hint = "Try 'kestrova-shade --help' for more information.\n";
 std::string ErrorLine(const std::string& palette, const std::string& message) {
     return "kestrova-shade: " + palette + ": " + message + "\n";
 }
+
+// Text the program wrote to standard output, with Windows line ends as "\n".
+std::string TextOf(const Bytes& output) {
+    std::string text;
+    for (const std::uint8_t byte : output) {
+#ifdef _WIN32
+        if (byte == '\n' && text.ends_with('\r'))
+            text.pop_back();
+#endif
+        text += static_cast<char>(byte);
+    }
+    return text;
+}
+
+// How the system words a save into a folder that does not exist.
+std::string MissingFolderReason() {
+#ifdef _WIN32
+    char text[512] = {};
+    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     ERROR_PATH_NOT_FOUND, 0, text, sizeof text, nullptr);
+    std::string reason = text;
+    while (!reason.empty() && std::string_view(" \r\n.").find(reason.back()) != std::string::npos)
+        reason.pop_back();
+    return reason;
+#else
+    return "No such file or directory";
+#endif
+}
+
+// Wine cannot make symbolic links, and Windows only with a privilege.
+#ifdef _WIN32
+constexpr bool MakesLinks = false;
+#else
+constexpr bool MakesLinks = true;
+#endif
 
 // 1024 bytes that differ with the seed; entry 0 is the given colour.
 Bytes PaletteBytes(int seed, Rgb entry0 = {200, 100, 50}) {
@@ -246,6 +287,8 @@ TEST_F(ShadeCommand, BadPalettesAreReportedAndTheOthersStillWritten) {
                                               "last.dat", "long.dat", "short.dat"}));
 }
 
+#ifndef _WIN32
+// Windows permissions cannot take reading away from the owner this way.
 TEST_F(ShadeCommand, UnreadablePaletteCannotBeOpened) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads files without read permission";
@@ -258,6 +301,7 @@ TEST_F(ShadeCommand, UnreadablePaletteCannotBeOpened) {
     EXPECT_EQ(run.standardError, ErrorLine("locked.dat", "Cannot Open Palette"));
     EXPECT_EQ(Files(), (std::set<std::string>{"locked.dat"}));
 }
+#endif
 
 struct SaveFailureCase {
     std::string name;
@@ -273,10 +317,11 @@ TEST_P(ShadeCommandSaveFailure, ReportsTheSaveTextWithTheFullPath) {
 
     const ChildOutcome run = Run(GetParam().arguments);
 
-    const std::string fullPath = (fs::canonical(Work()) / GetParam().target).string();
+    const std::string fullPath =
+        (fs::canonical(Work()) / GetParam().target).make_preferred().string();
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.standardError, ErrorLine("pal.dat", "Cannot create file \"" + fullPath +
-                                                          "\". No such file or directory"));
+    EXPECT_EQ(run.standardError, ErrorLine("pal.dat", "Cannot create file \"" + fullPath + "\". " +
+                                                          MissingFolderReason()));
     EXPECT_EQ(Files(), (std::set<std::string>{"pal.dat"}));
 }
 
@@ -336,10 +381,16 @@ class ShadeCommandOwnPalette : public ShadeCommand,
                                public ::testing::WithParamInterface<ReplaceCase> {};
 
 TEST_P(ShadeCommandOwnPalette, IsNeverReplaced) {
+    if (!MakesLinks && GetParam().name == "output_file_links_to_the_palette")
+        GTEST_SKIP() << "no symbolic links here";
     Write("pal.dat", PaletteBytes(13));
     Write("pal.bmp", PaletteBytes(14));
     fs::create_directory(Work() / "sub");
-    fs::create_symlink("pal.dat", Work() / "link.bmp");
+    std::set<std::string> files{"pal.bmp", "pal.dat"};
+    if (MakesLinks) {
+        fs::create_symlink("pal.dat", Work() / "link.bmp");
+        files.insert("link.bmp");
+    }
 
     const ChildOutcome run = Run(GetParam().arguments);
 
@@ -347,7 +398,7 @@ TEST_P(ShadeCommandOwnPalette, IsNeverReplaced) {
     EXPECT_EQ(run.standardError, GetParam().errors);
     EXPECT_EQ(Read("pal.dat"), PaletteBytes(13));
     EXPECT_EQ(Read("pal.bmp"), PaletteBytes(14));
-    EXPECT_EQ(Files(), (std::set<std::string>{"link.bmp", "pal.bmp", "pal.dat"}));
+    EXPECT_EQ(Files(), files);
 }
 
 const std::string ReplacesPalette = " would replace a palette";
@@ -369,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorLine("pal.bmp", "Output \"pal.bmp\"" + ReplacesPalette)},
         ReplaceCase{"palette_named_bmp_through_output_dir",
                     {"--output-dir", "sub/..", "pal.bmp"},
-                    ErrorLine("pal.bmp", "Output \"sub/../pal.bmp\"" + ReplacesPalette)},
+                    ErrorLine("pal.bmp", "Output \"" + (fs::path("sub/..") / "pal.bmp").string() +
+                                             "\"" + ReplacesPalette)},
         ReplaceCase{"image_of_one_is_another_palette",
                     {"pal.dat", "pal.bmp"},
                     ErrorLine("pal.dat", "Output \"pal.bmp\"" + ReplacesPalette) +
@@ -385,7 +437,8 @@ TEST_F(ShadeCommand, SecondImageForTheSameOutputIsNotWrittenOverTheFirst) {
 
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError,
-              ErrorLine("y/pal.dat", "Output \"out/pal.bmp\" was already written by this run"));
+              ErrorLine("y/pal.dat", "Output \"" + (fs::path("out") / "pal.bmp").string() +
+                                         "\" was already written by this run"));
     EXPECT_EQ(Read("out/pal.bmp"), ExpectedImage(PaletteBytes(15), 3, 3));
 }
 
@@ -398,9 +451,7 @@ TEST_F(ShadeCommand, HelpShowsTheUsageAndWritesNothing) {
                               "[-o FILE | --output-dir DIR] PALETTE...\n";
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardError, "");
-    EXPECT_EQ(
-        std::string(run.standardOutput.begin(), run.standardOutput.end()).substr(0, usage.size()),
-        usage);
+    EXPECT_EQ(TextOf(run.standardOutput).substr(0, usage.size()), usage);
     EXPECT_EQ(Files(), (std::set<std::string>{"pal.dat"}));
 }
 
@@ -408,8 +459,7 @@ TEST_F(ShadeCommand, VersionIsTheProjectVersion) {
     const ChildOutcome run = Run({"--version"});
 
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(std::string(run.standardOutput.begin(), run.standardOutput.end()),
-              "kestrova-shade " KESTROVA_VERSION "\n");
+    EXPECT_EQ(TextOf(run.standardOutput), "kestrova-shade " KESTROVA_VERSION "\n");
 }
 
 } // namespace
