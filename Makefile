@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON
 
-.PHONY: all deps build run test bench sanitize fuzz clean
+.PHONY: all deps build run test bench sanitize fuzz test-windows clean
 
 all: build
 
@@ -49,5 +49,18 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	tools/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
+# The engine and kestrova-shade cross-built for 64-bit Windows, their tests run under Wine. The
+# Wine prefix is made before the build: test programs starting together would race to make it.
+WINDOWS_DIR = build-windows
+WINE = env WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine WINEDEBUG=-all /usr/lib/wine/wine64
+test-windows:
+	tools/install-deps windows
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_UI=OFF \
+	  -DKESTROVA_BUILD_BENCH=OFF
+	$(WINE) wineboot --init
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(WINDOWS_DIR)
