@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON
 
-.PHONY: all deps build run test bench sanitize fuzz test-windows clean
+.PHONY: all deps build run test bench sanitize fuzz package test-windows clean
 
 all: build
 
@@ -49,6 +49,16 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	tools/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
+# The .deb, in build-package/packages, then checked: validators, man page, install and removal.
+PACKAGE_DIR = build-package
+package:
+	tools/install-deps build package
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON \
+	  -DKESTROVA_BUILD_BENCH=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
+	ctest --test-dir $(PACKAGE_DIR) -L package --output-on-failure -j $(JOBS)
+
 # The engine and kestrova-shade cross-built for 64-bit Windows, their tests run under Wine. The
 # Wine prefix is made before the build: test programs starting together would race to make it.
 WINDOWS_DIR = build-windows
@@ -63,4 +73,4 @@ test-windows:
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(PACKAGE_DIR) $(WINDOWS_DIR)
