@@ -1,0 +1,89 @@
+#pragma once
+
+// The application object: the title every message box carries, the default error display, the
+// message loop with its process-messages call, and the forms it creates and owns.
+
+#include <QApplication>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <new>
+#include <vector>
+
+class QWidget;
+
+// The title taken from the executable's path: everything up to and including the last separator
+// is dropped, the name is cut at its first full stop, and every character after the first is put
+// in lower case.
+QString ApplicationTitleFromPath(const QString& executablePath, QChar separator);
+
+// The text of the default error display: a full stop is added when the text is not empty and its
+// last character comes after the full stop in character order.
+QString ErrorDisplayText(const QString& message);
+
+class TApplication : public QApplication {
+    Q_OBJECT
+
+  public:
+    // Forms the title, once, from the path of the running executable.
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Puts the Windows timings in place: tool tips after 500 ms, spin arrows repeating after
+    // 400 ms and then every 100 ms.
+    void Initialize();
+
+    // Creates a form the way the class library does: the reference is set before the form's
+    // constructor runs, so the form's own code can already reach itself through it. The first
+    // form created is the main window. The application owns the form; deleting it earlier is
+    // fine.
+    template <class Form> void CreateForm(Form*& reference);
+
+    // Runs the message loop until Terminate.
+    void Run();
+    // Handles every message already waiting, without waiting for new ones.
+    void ProcessMessages();
+    // Asks the message loop to end; a loop running below a handler ends once the handler returns.
+    void Terminate();
+
+    const QString& Title() const { return title_; }
+    QWidget* MainForm() const { return mainForm_; }
+
+    // The default error display: an error box owned by the window in front, with the title as
+    // caption, the error icon, the text with its full stop, and one OK button.
+    void ShowException(const QString& message);
+
+    // Runs an event handler. A failure escaping it stops here, is shown by the default error
+    // display, and the message loop carries on: no exception ever crosses Qt's event loop.
+    void CallHandler(const std::function<void()>& handler) noexcept;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void AddForm(QWidget* form);
+
+    QString title_;
+    QPointer<QWidget> mainForm_;
+    std::vector<QPointer<QWidget>> forms_;
+};
+
+// The one application object, set while it exists.
+extern TApplication* Application;
+
+template <class Form> void TApplication::CreateForm(Form*& reference) {
+    void* storage = ::operator new(sizeof(Form));
+    reference = static_cast<Form*>(storage);
+    Form* form = nullptr;
+    try {
+        form = ::new (storage) Form();
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(storage);
+        throw;
+    }
+    AddForm(form);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The image control: shows the ShadingImage, its bitmap, unscaled at its top left. Until the first
+// palette load there is no bitmap and the control shows the window's background.
+
+#include "shading_image.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+class TImage : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // The bitmap the engine draws on; none before the first ClearImage.
+    std::optional<kestrova::ShadingImage>& Bitmap() { return bitmap_; }
+    const std::optional<kestrova::ShadingImage>& Bitmap() const { return bitmap_; }
+
+    // The bitmap changed: the control is marked for repainting once, however many pixels change
+    // before it is painted.
+    void Changed();
+
+    // The bitmap as it is shown: 256 x 64, red, green and blue of every pixel.
+    QImage Picture() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::optional<kestrova::ShadingImage> bitmap_;
+    bool repaintPending_ = false;
+};
