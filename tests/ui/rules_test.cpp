@@ -1,0 +1,453 @@
+// The rules behind the window's texts and boxes: the application title, the default error display
+// with its full stop, and the calibration boxes' value, typing and stepping rules, driven through
+// the real window.
+
+#include "Unit1.h"
+#include "application.h"
+#include "atomic_file.h"
+#include "window_driver.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <climits>
+#include <memory>
+#include <stdexcept>
+
+using namespace kestrova::window_testing;
+
+class RulesTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<ModalWatchdog> watchdog_;
+
+    static TSpinEdit* Box() { return Form2->SpinEdit1; }
+
+    // Everything in the box replaced by text, pasted as a person can.
+    static void Paste(const QString& text) {
+        Box()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(Box(), Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty()) {
+            QTest::keyClick(Box(), Qt::Key_Delete);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(Box(), Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // Where a person clicks the box's arrows.
+    static QPoint UpArrow() { return {Box()->width() - 6, Box()->height() / 4}; }
+    static QPoint DownArrow() { return {Box()->width() - 6, Box()->height() * 3 / 4}; }
+
+  private slots:
+    void init() {
+        watchdog_ = std::make_unique<ModalWatchdog>();
+        Application->CreateForm(Form2);
+        Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+    }
+
+    void cleanup() {
+        delete Form2;
+        Form2 = nullptr;
+        const bool fired = watchdog_->Fired();
+        watchdog_.reset();
+        QVERIFY2(!fired, "a modal window was left without an answer");
+    }
+
+    // --- The application title ---------------------------------------------------------------
+
+    void TitleFromThePath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QString>("title");
+        const QChar slash = QLatin1Char('/');
+        const QChar backslash = QLatin1Char('\\');
+        QTest::newRow("this program")
+            << "/usr/bin/kestrova-land-shading" << slash << "kestrova-land-shading";
+        QTest::newRow("Windows program")
+            << "C:\\Tools\\Kestrova\\Project1.exe" << backslash << "Project1";
+        QTest::newRow("upper case") << "C:\\TOOLS\\KESTROVA.EXE" << backslash << "Kestrova";
+        QTest::newRow("first full stop") << "/opt/Kestrova.Land.Shading" << slash << "Kestrova";
+        QTest::newRow("mixed case") << "/opt/LandShade" << slash << "Landshade";
+        QTest::newRow("blank kept") << "/opt/Land SHADE.bin" << slash << "Land shade";
+        QTest::newRow("full stop in a folder") << "/opt/v1.2/Tool" << slash << "Tool";
+        QTest::newRow("trailing full stop") << "/opt/Tool." << slash << "Tool";
+        QTest::newRow("leading full stop") << "/opt/.Tool" << slash << "";
+        QTest::newRow("no name") << "/opt/" << slash << "";
+        QTest::newRow("empty") << "" << slash << "";
+        QTest::newRow("no separator") << "BareName.exe" << slash << "Barename";
+        QTest::newRow("one letter") << "/opt/K" << slash << "K";
+        QTest::newRow("other separator kept")
+            << "C:/Tools/Name.exe" << backslash << "C:/tools/name";
+        QTest::newRow("backslash is a character here") << "/opt/A\\B" << slash << "A\\b";
+        QTest::newRow("accented") << QStringLiteral("/opt/ÄRGER.exe") << slash
+                                  << QStringLiteral("Ärger");
+        QTest::newRow("accented lower first")
+            << QStringLiteral("/opt/éCOLE") << slash << QStringLiteral("école");
+        QTest::newRow("first beyond 16 bits")
+            << QStringLiteral("/opt/\U0001D538BC") << slash << QStringLiteral("\U0001D538bc");
+    }
+
+    void TitleFromThePath() {
+        QFETCH(QString, path);
+        QFETCH(QChar, separator);
+        QFETCH(QString, title);
+        QCOMPARE(ApplicationTitleFromPath(path, separator), title);
+    }
+
+    void TitleIsFormedFromThisExecutable() {
+        // This test program is built as Kestrova-Window-Rules.Test.
+        QCOMPARE(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                 QStringLiteral("Kestrova-Window-Rules.Test"));
+        QCOMPARE(Application->Title(), QStringLiteral("Kestrova-window-rules"));
+        QVERIFY(Form2->windowTitle() != Application->Title());
+    }
+
+    // --- The default error display -----------------------------------------------------------
+
+    void FullStopRule_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("letter") << "Disk full"
+                                << "Disk full.";
+        QTest::newRow("digit") << "Error 5"
+                               << "Error 5.";
+        QTest::newRow("colon") << "Reason:"
+                               << "Reason:.";
+        QTest::newRow("question mark") << "Why?"
+                                       << "Why?.";
+        QTest::newRow("slash") << "Path/"
+                               << "Path/.";
+        QTest::newRow("closing bracket") << "List]"
+                                         << "List].";
+        QTest::newRow("accented letter") << QStringLiteral("Déjà vu") << QStringLiteral("Déjà vu.");
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("blank") << "Trailing "
+                               << "Trailing ";
+        QTest::newRow("comma") << "Comma,"
+                               << "Comma,";
+        QTest::newRow("hyphen") << "Hyphen-"
+                                << "Hyphen-";
+        QTest::newRow("closing parenthesis") << "(Aside)"
+                                             << "(Aside)";
+        QTest::newRow("exclamation mark") << "Stop!"
+                                          << "Stop!";
+        QTest::newRow("quote") << "Said \"no\""
+                               << "Said \"no\"";
+        QTest::newRow("plus") << "C+"
+                              << "C+";
+        QTest::newRow("line break") << "Line\n"
+                                    << "Line\n";
+    }
+
+    void FullStopRule() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorDisplayText(message), shown);
+    }
+
+    void FailureEscapingAHandlerIsShownAndTheLoopGoesOn_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("save error") << 0 << "Stream write error.";
+        QTest::newRow("other exception") << 1 << "Disk on fire!";
+        QTest::newRow("not an exception") << 2 << "Unknown failure.";
+    }
+
+    void FailureEscapingAHandlerIsShownAndTheLoopGoesOn() {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        auto box = AnswerMessageBox();
+        bool returned = false;
+        // A handler run from the event loop, as a click runs one.
+        QTimer::singleShot(0, Form2, [&] {
+            Application->CallHandler([kind] {
+                if (kind == 0)
+                    throw kestrova::FileSaveError(kestrova::StreamWriteErrorMessage);
+                if (kind == 1)
+                    throw std::runtime_error("Disk on fire!");
+                throw 42;
+            });
+            returned = true;
+        });
+        QTRY_VERIFY(returned);
+        QVERIFY(box->shown);
+        QCOMPARE(box->title, Application->Title());
+        QCOMPARE(box->text, shown);
+        QCOMPARE(box->icon, QMessageBox::Critical);
+        QCOMPARE(box->buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(box->owner, Form2);
+    }
+
+    // --- The calibration boxes ---------------------------------------------------------------
+
+    void DecimalText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("converts");
+        QTest::addColumn<int>("value");
+        QTest::newRow("digit") << "3" << true << 3;
+        QTest::newRow("plus sign") << "+4" << true << 4;
+        QTest::newRow("minus sign") << "-2" << true << -2;
+        QTest::newRow("leading zeros") << "007" << true << 7;
+        QTest::newRow("minus zero") << "-0" << true << 0;
+        QTest::newRow("largest") << "2147483647" << true << INT_MAX;
+        QTest::newRow("smallest") << "-2147483648" << true << INT_MIN;
+        QTest::newRow("too large") << "2147483648" << false << 0;
+        QTest::newRow("too small") << "-2147483649" << false << 0;
+        QTest::newRow("far too large") << "99999999999999999999" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("lone plus") << "+" << false << 0;
+        QTest::newRow("lone minus") << "-" << false << 0;
+        QTest::newRow("decimal separator") << "." << false << 0;
+        QTest::newRow("fraction") << "1.5" << false << 0;
+        QTest::newRow("two signs") << "--2" << false << 0;
+        QTest::newRow("sign after") << "2-" << false << 0;
+        QTest::newRow("leading blank") << " 3" << false << 0;
+        QTest::newRow("trailing blank") << "3 " << false << 0;
+        QTest::newRow("hexadecimal") << "$A" << false << 0;
+        QTest::newRow("letters") << "three" << false << 0;
+        QTest::newRow("other digits") << QStringLiteral("\u0663") << false << 0;
+    }
+
+    void DecimalText() {
+        QFETCH(QString, text);
+        QFETCH(bool, converts);
+        QFETCH(int, value);
+        const std::optional<int> read = DecimalValue(text);
+        QCOMPARE(read.has_value(), converts);
+        if (converts)
+            QCOMPARE(*read, value);
+    }
+
+    void BoxValueAndLeavingIt_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("afterLeaving");
+        QTest::newRow("within") << "4" << 4 << "4";
+        QTest::newRow("lower limit") << "0" << 0 << "0";
+        QTest::newRow("upper limit") << "5" << 5 << "5";
+        QTest::newRow("above") << "9" << 9 << "5";
+        QTest::newRow("far above") << "2147483647" << INT_MAX << "5";
+        QTest::newRow("below") << "-1" << -1 << "0";
+        QTest::newRow("far below") << "-2147483648" << INT_MIN << "0";
+        QTest::newRow("leading zeros within") << "03" << 3 << "03";
+        QTest::newRow("leading zeros above") << "007" << 7 << "5";
+        QTest::newRow("plus sign") << "+4" << 4 << "+4";
+        QTest::newRow("minus zero") << "-0" << 0 << "-0";
+        QTest::newRow("empty") << "" << 0 << "";
+        QTest::newRow("lone minus") << "-" << 0 << "-";
+        QTest::newRow("decimal separator") << "." << 0 << ".";
+        QTest::newRow("fraction") << "2.5" << 0 << "2.5";
+        QTest::newRow("too large to convert") << "99999999999" << 0 << "99999999999";
+        QTest::newRow("pasted letters") << "abc" << 0 << "abc";
+    }
+
+    void BoxValueAndLeavingIt() {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QFETCH(QString, afterLeaving);
+        Paste(text);
+        QCOMPARE(Box()->text(), text);
+        // Reading does not clamp.
+        QCOMPARE(Box()->Value(), value);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!Box()->hasFocus());
+        QCOMPARE(Box()->text(), afterLeaving);
+        QCOMPARE(Box()->Value(), DecimalValue(afterLeaving).value_or(0));
+    }
+
+    void LosingTheWindowIsNotLeavingTheBox() {
+        Paste(QStringLiteral("8"));
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(Box(), &away);
+        QCOMPARE(Box()->text(), QStringLiteral("8"));
+        QFocusEvent menu(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(Box(), &menu);
+        QCOMPARE(Box()->text(), QStringLiteral("8"));
+    }
+
+    void TypingAcceptsDigitsSignsAndTheDecimalSeparator_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("refused");
+        const QString point = QLocale().decimalPoint();
+        QTest::newRow("digits") << "0123456789"
+                                << "0123456789" << 0;
+        QTest::newRow("signs") << "+-"
+                               << "+-" << 0;
+        QTest::newRow("decimal separator") << QString(point + "5") << QString(point + "5") << 0;
+        QTest::newRow("letter between") << "1a2"
+                                        << "12" << 1;
+        QTest::newRow("letters") << "abc"
+                                 << "" << 3;
+        QTest::newRow("blank") << "1 2"
+                               << "12" << 1;
+        QTest::newRow("other signs") << "*/=$#"
+                                     << "" << 5;
+        QTest::newRow("accented") << QStringLiteral("\u00E94") << "4" << 1;
+    }
+
+    void TypingAcceptsDigitsSignsAndTheDecimalSeparator() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, refused);
+        Paste(QString());
+        int beeps = 0;
+        connect(Box(), &TSpinEdit::KeyRefused, Box(), [&] { ++beeps; });
+        // Typed key by key; a key beyond ASCII is sent as the keyboard sends it.
+        for (const QChar key : typed) {
+            if (key.unicode() < 0x80) {
+                QTest::keyClick(Box(), key.toLatin1());
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
+            QCoreApplication::sendEvent(Box(), &press);
+            QCoreApplication::sendEvent(Box(), &release);
+        }
+        QCOMPARE(Box()->text(), shown);
+        QCOMPARE(beeps, refused);
+    }
+
+    void EditingKeysWorkAndEnterIsRefused() {
+        Paste(QStringLiteral("12"));
+        int beeps = 0;
+        connect(Box(), &TSpinEdit::KeyRefused, Box(), [&] { ++beeps; });
+        QTest::keyClick(Box(), Qt::Key_End);
+        QTest::keyClick(Box(), Qt::Key_Backspace);
+        QCOMPARE(Box()->text(), QStringLiteral("1"));
+        QTest::keyClick(Box(), Qt::Key_Home);
+        QTest::keyClick(Box(), Qt::Key_Delete);
+        QCOMPARE(Box()->text(), QString());
+        QTest::keyClicks(Box(), QStringLiteral("24"));
+        QTest::keyClick(Box(), Qt::Key_Left);
+        QTest::keyClick(Box(), Qt::Key_3);
+        QCOMPARE(Box()->text(), QStringLiteral("234"));
+        QCOMPARE(beeps, 0);
+        QTest::keyClick(Box(), Qt::Key_Return);
+        QTest::keyClick(Box(), Qt::Key_Enter);
+        QCOMPARE(beeps, 2);
+        QCOMPARE(Box()->text(), QStringLiteral("234"));
+        // Page keys and the wheel do not step.
+        QTest::keyClick(Box(), Qt::Key_PageUp);
+        QWheelEvent wheel(QPointF(5, 5), Box()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Box(), &wheel);
+        QCOMPARE(Box()->text(), QStringLiteral("234"));
+    }
+
+    void UpAndDownKeysStepAndStopAtTheLimits_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("up") << "3" << int(Qt::Key_Up) << QStringList{"4", "5", "5"};
+        QTest::newRow("down") << "2" << int(Qt::Key_Down) << QStringList{"1", "0", "0"};
+        QTest::newRow("up from above") << "9" << int(Qt::Key_Up) << QStringList{"5", "5"};
+        QTest::newRow("down from above") << "9" << int(Qt::Key_Down) << QStringList{"5", "4"};
+        QTest::newRow("up from below") << "-3" << int(Qt::Key_Up) << QStringList{"0", "1"};
+        QTest::newRow("up from empty") << "" << int(Qt::Key_Up) << QStringList{"1", "2"};
+        QTest::newRow("down from letters") << "x" << int(Qt::Key_Down) << QStringList{"0"};
+    }
+
+    void UpAndDownKeysStepAndStopAtTheLimits() {
+        QFETCH(QString, start);
+        QFETCH(int, key);
+        QFETCH(QStringList, shown);
+        Paste(start);
+        QStringList seen;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QTest::keyClick(Box(), Qt::Key(key));
+            seen << Box()->text();
+        }
+        QCOMPARE(seen, shown);
+    }
+
+    void ArrowsStepAndStopAtTheLimits() {
+        Paste(QStringLiteral("4"));
+        QStringList seen;
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(Box(), Qt::LeftButton, {}, UpArrow());
+            seen << Box()->text();
+        }
+        for (int i = 0; i < 6; ++i) {
+            QTest::mouseClick(Box(), Qt::LeftButton, {}, DownArrow());
+            seen << Box()->text();
+        }
+        QCOMPARE(seen, (QStringList{"5", "5", "4", "3", "2", "1", "0", "0"}));
+        // Disabled, as during a generation, the box takes no click.
+        Box()->setEnabled(false);
+        QTest::mouseClick(Box(), Qt::LeftButton, {}, UpArrow());
+        QCOMPARE(Box()->text(), QStringLiteral("0"));
+    }
+
+    void HeldArrowRepeatsAfter400MsThenEvery100Ms() {
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold),
+                 400);
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate), 100);
+        Paste(QStringLiteral("0"));
+        QElapsedTimer clock;
+        QList<qint64> changes;
+        connect(Box()->findChild<QLineEdit*>(), &QLineEdit::textChanged, Box(),
+                [&] { changes << clock.elapsed(); });
+        clock.start();
+        QTest::mousePress(Box(), Qt::LeftButton, {}, UpArrow());
+        QCOMPARE(Box()->text(), QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(Box()->text(), QStringLiteral("5"), 5000);
+        QTest::qWait(250);
+        QTest::mouseRelease(Box(), Qt::LeftButton, {}, UpArrow());
+        // Held past the limit, the box stays at 5 and shows it again at each repeat.
+        QCOMPARE(Box()->text(), QStringLiteral("5"));
+        QVERIFY2(changes.size() >= 5, qPrintable(QString::number(changes.size())));
+        // Qt's timers may fire up to 5 % early.
+        QVERIFY2(changes.at(1) - changes.at(0) >= 375, qPrintable(QString::number(changes.at(1))));
+        for (int i = 2; i < 5; ++i)
+            QVERIFY2(changes.at(i) - changes.at(i - 1) >= 90,
+                     qPrintable(QString::number(changes.at(i) - changes.at(i - 1))));
+    }
+
+    void HeldKeyRepeatsAfter400MsThenEvery100Ms() {
+        Paste(QStringLiteral("5"));
+        QElapsedTimer clock;
+        QList<qint64> changes;
+        connect(Box()->findChild<QLineEdit*>(), &QLineEdit::textChanged, Box(),
+                [&] { changes << clock.elapsed(); });
+        clock.start();
+        QTest::keyPress(Box(), Qt::Key_Down);
+        QCOMPARE(Box()->text(), QStringLiteral("4"));
+        QTRY_COMPARE_WITH_TIMEOUT(Box()->text(), QStringLiteral("0"), 5000);
+        QTest::keyRelease(Box(), Qt::Key_Down);
+        const QString atRelease = Box()->text();
+        const qsizetype changesAtRelease = changes.size();
+        QTest::qWait(300);
+        QCOMPARE(changes.size(), changesAtRelease);
+        QCOMPARE(atRelease, QStringLiteral("0"));
+        QVERIFY(changes.size() >= 5);
+        // Qt's timers may fire up to 5 % early.
+        QVERIFY2(changes.at(1) - changes.at(0) >= 375, qPrintable(QString::number(changes.at(1))));
+        for (int i = 2; i < 5; ++i)
+            QVERIFY2(changes.at(i) - changes.at(i - 1) >= 90,
+                     qPrintable(QString::number(changes.at(i) - changes.at(i - 1))));
+    }
+};
+
+int main(int argc, char** argv) {
+    RulesTest tests;
+    return RunTests(tests, argc, argv);
+}
+
+#include "rules_test.moc"

@@ -1,0 +1,244 @@
+#include "window_driver.h"
+
+#include "application.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <random>
+
+namespace kestrova::window_testing {
+
+namespace {
+
+// Calls step every 10 ms until it returns true or the time is up.
+void Poll(std::function<bool()> step, int timeoutMs = 20000) {
+    auto* timer = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    auto busy = std::make_shared<bool>(false);
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step, started, busy, timeoutMs] {
+        if (*busy)
+            return;
+        *busy = true;
+        const bool done = step() || started->elapsed() > timeoutMs;
+        *busy = false;
+        if (done) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+int RunTests(QObject& tests, int argc, char** argv) {
+    QTemporaryDir home;
+    if (!home.isValid())
+        qFatal("no temporary folder for HOME");
+    const QByteArray path = QFile::encodeName(home.path());
+    qputenv("HOME", path);
+    qputenv("XDG_CONFIG_HOME", path + "/config");
+    qputenv("XDG_DATA_HOME", path + "/data");
+    qputenv("XDG_CACHE_HOME", path + "/cache");
+    qputenv("XDG_RUNTIME_DIR", path);
+    // A desktop's native dialogs cannot be driven from here; Qt's own are the same dialog to the
+    // program.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    TApplication application(argc, argv);
+    Application->Initialize();
+    return QTest::qExec(&tests, argc, argv);
+}
+
+std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name) {
+    auto seen = std::make_shared<FileDialogSeen>();
+    Poll([seen, name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!edit || !buttons)
+            return false;
+        seen->shown = true;
+        seen->title = dialog->windowTitle();
+        seen->nameFilters = dialog->nameFilters();
+        seen->selectedNameFilter = dialog->selectedNameFilter();
+        seen->proposedName = edit->text();
+        seen->acceptMode = dialog->acceptMode();
+        seen->fileMode = dialog->fileMode();
+        seen->confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        seen->defaultSuffix = dialog->defaultSuffix();
+        seen->owner = dialog->parentWidget();
+        if (name) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, *name);
+            // A name that exists brings up the completion list; a person closes it first.
+            if (QCompleter* completer = edit->completer();
+                completer && completer->popup()->isVisible())
+                QTest::keyClick(completer->popup(), Qt::Key_Escape);
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            Click(buttons->button(QDialogButtonBox::Cancel));
+        }
+        return true;
+    });
+    return seen;
+}
+
+std::shared_ptr<MessageBoxSeen> AnswerMessageBox(std::function<void()> whileShown) {
+    auto seen = std::make_shared<MessageBoxSeen>();
+    Poll([seen, whileShown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return false;
+        seen->shown = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            seen->buttons << button->text().remove(QLatin1Char('&'));
+        seen->owner = box->parentWidget();
+        if (whileShown)
+            whileShown();
+        Click(box->button(QMessageBox::Ok) ? static_cast<QWidget*>(box->button(QMessageBox::Ok))
+                                           : box->buttons().value(0));
+        return true;
+    });
+    return seen;
+}
+
+struct ModalWatchdog::State {
+    QPointer<QWidget> modal;
+    QElapsedTimer shownFor;
+    bool fired = false;
+    QTimer timer;
+};
+
+ModalWatchdog::ModalWatchdog() : state_(std::make_shared<State>()) {
+    State* state = state_.get();
+    QObject::connect(&state->timer, &QTimer::timeout, &state->timer, [state] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != state->modal) {
+            state->modal = modal;
+            state->shownFor.start();
+            return;
+        }
+        if (modal && state->shownFor.elapsed() > 15000) {
+            qWarning("A modal window waited without an answer: %s",
+                     qPrintable(modal->windowTitle()));
+            state->fired = true;
+            modal->close();
+        }
+    });
+    state->timer.start(100);
+}
+
+ModalWatchdog::~ModalWatchdog() = default;
+
+bool ModalWatchdog::Fired() const {
+    return state_->fired;
+}
+
+void Click(QWidget* widget) {
+    if (widget)
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+bool Reactivate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
+Palette TestPalette(unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<unsigned> byte(0, 255);
+    Palette palette{};
+    for (PaletteEntry& entry : palette)
+        entry = MakeColor(static_cast<std::uint8_t>(byte(random)),
+                          static_cast<std::uint8_t>(byte(random)),
+                          static_cast<std::uint8_t>(byte(random)));
+    palette[0] = MakeColor(200, 100, 50);
+    palette[1] = MakeColor(10, 250, 128);
+    return palette;
+}
+
+void WritePalette(const QString& path, const Palette& palette) {
+    QByteArray bytes;
+    for (const PaletteEntry entry : palette)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.append(static_cast<char>((entry >> shift) & 0xFF));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != 1024)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void WriteBytes(const QString& path, qsizetype count) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(QByteArray(count, '\x5A')) != count)
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+ShadingImage EngineImage(const Palette& palette, int darkCalibration, int lightCalibration) {
+    ShadingImage image;
+    GenerateShading(palette, darkCalibration, lightCalibration, image, [] {});
+    return image;
+}
+
+QImage PictureOf(const ShadingImage& image) {
+    QImage picture(ShadingImage::Width, ShadingImage::Height, QImage::Format_RGB32);
+    for (int y = 0; y < ShadingImage::Height; ++y)
+        for (int x = 0; x < ShadingImage::Width; ++x) {
+            const ColorValue color = image.Pixel(x, y);
+            picture.setPixel(x, y, qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
+        }
+    return picture;
+}
+
+QImage ScreenPixels(const QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QString FirstDifference(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb e = expected.pixel(x, y);
+            if (qRed(a) != qRed(e) || qGreen(a) != qGreen(e) || qBlue(a) != qBlue(e))
+                return QStringLiteral("pixel (%1, %2) is %3, %4, %5; expected %6, %7, %8")
+                    .arg(x)
+                    .arg(y)
+                    .arg(qRed(a))
+                    .arg(qGreen(a))
+                    .arg(qBlue(a))
+                    .arg(qRed(e))
+                    .arg(qGreen(e))
+                    .arg(qBlue(e));
+        }
+    return {};
+}
+
+} // namespace kestrova::window_testing

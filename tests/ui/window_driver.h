@@ -1,0 +1,97 @@
+#pragma once
+
+// Drives the real window as a person would: the modal file dialogs and message boxes are found
+// when they are shown, read, typed into and answered with their own buttons.
+
+#include "palette.h"
+#include "shading_image.h"
+
+#include <QFileDialog>
+#include <QImage>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QObject;
+class QWidget;
+
+namespace kestrova::window_testing {
+
+// Runs a Qt Test object inside the program's own application object, with a private home and
+// configuration folders (Qt's file dialogs remember folders there) and Qt's own file dialogs,
+// which can be driven under Xvfb.
+int RunTests(QObject& tests, int argc, char** argv);
+
+// What a file dialog showed when it opened.
+struct FileDialogSeen {
+    bool shown = false;
+    QString title;
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    QString proposedName; // the text in its file name box
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    bool confirmsOverwrite = true;
+    QString defaultSuffix;
+    QWidget* owner = nullptr;
+};
+
+// What a message box showed.
+struct MessageBoxSeen {
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QWidget* owner = nullptr;
+};
+
+// Waits for the next file dialog; types name into its file name box and presses Enter, or,
+// without a name, presses Cancel. Call before the click that opens the dialog.
+std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name);
+
+// Waits for the next message box, reads it, runs whileShown and presses OK.
+std::shared_ptr<MessageBoxSeen> AnswerMessageBox(std::function<void()> whileShown = {});
+
+// Fails the current test if a modal window waits longer than the timeout without an answer;
+// it is then closed so the test can go on.
+class ModalWatchdog {
+  public:
+    ModalWatchdog();
+    ~ModalWatchdog();
+    ModalWatchdog(const ModalWatchdog&) = delete;
+    ModalWatchdog& operator=(const ModalWatchdog&) = delete;
+    bool Fired() const;
+
+  private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+// Clicks a widget with the left mouse button in its middle.
+void Click(QWidget* widget);
+
+// Makes the window the active one again after a dialog closed; with no window manager under Xvfb
+// nobody else hands the focus back. False when it does not become active.
+bool Reactivate(QWidget* window);
+
+// Palettes for the tests: entry 0 is 200, 100, 50, 0 and entry 1 is 10, 250, 128, 0; the rest
+// vary with a seed, their fourth bytes 0.
+Palette TestPalette(unsigned seed = 1);
+void WritePalette(const QString& path, const Palette& palette);
+void WriteBytes(const QString& path, qsizetype count);
+
+// The image the engine draws for a palette.
+ShadingImage EngineImage(const Palette& palette, int darkCalibration, int lightCalibration);
+// A ShadingImage as an RGB32 picture.
+QImage PictureOf(const ShadingImage& image);
+// What the X server shows of a widget's area now.
+QImage ScreenPixels(const QWidget* widget);
+// First differing pixel of two pictures of the same size, as text; empty when equal.
+QString FirstDifference(const QImage& actual, const QImage& expected);
+
+} // namespace kestrova::window_testing
