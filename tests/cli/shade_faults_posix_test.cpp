@@ -1,0 +1,226 @@
+// kestrova-shade meeting the faults a user meets: huge, piped and device palettes, folders it may
+// not write, a file-size limit and a full device. For each, the exact line on standard error, the
+// exit status, and every file on disk exactly as it was before the run.
+
+#include "bitmap_file.h"
+#include "child_process.h"
+#include "palette.h"
+#include "shading_image.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+// Above this size a file is described by its size alone, so a sparse palette of gigabytes is
+// never read back.
+constexpr std::uintmax_t ChecksummedUpTo = 1 << 20;
+
+std::string Describe(const fs::directory_entry& entry) {
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_directory(status))
+        return "folder";
+    if (fs::is_fifo(status))
+        return "fifo";
+    if (!fs::is_regular_file(status))
+        return "other";
+    const std::uintmax_t size = entry.file_size();
+    std::string text = "file of " + std::to_string(size) + " bytes";
+    if (size > ChecksummedUpTo)
+        return text;
+    // FNV-1a: any changed, lost or added byte shows.
+    std::uint64_t hash = 14695981039346656037u;
+    std::ifstream in(entry.path(), std::ios::binary);
+    for (char byte; in.get(byte);)
+        hash = (hash ^ static_cast<std::uint8_t>(byte)) * 1099511628211u;
+    return text + ", checksum " + std::to_string(hash);
+}
+
+// Everything under a folder, hidden temporary files included, by relative name.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path().lexically_relative(folder).generic_string()] = Describe(entry);
+    return files;
+}
+
+std::vector<std::uint8_t> PaletteBytes() {
+    std::vector<std::uint8_t> bytes(PaletteFileSize);
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t{9});
+    return bytes;
+}
+
+// An image from an earlier run, which a failed save must leave byte for byte.
+std::vector<std::uint8_t> OlderImage() {
+    ShadingImage image;
+    image.Fill(MakeColor(10, 20, 30));
+    const BitmapBytes bytes = EncodeBitmap(image);
+    return {bytes.begin(), bytes.end()};
+}
+
+void PaletteBesideOlderImage(const fs::path& work) {
+    WriteBytes((work / "pal.dat").string(), PaletteBytes());
+    WriteBytes((work / "pal.bmp").string(), OlderImage());
+}
+
+struct FaultCase {
+    const char* name;
+    void (*prepare)(const fs::path& work);
+    std::vector<std::string> arguments;
+    std::string palette; // as the error line names it
+    // "{work}" stands for the full path of the folder the program runs in.
+    std::string message;
+    int exitStatus;
+    int fileSizeLimitBlocks; // 512-byte blocks, with SIGXFSZ ignored; 0 for no limit
+    bool needsNonRoot;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string WithWorkFolder(std::string text, const fs::path& work) {
+    const std::string mark = "{work}";
+    if (const std::size_t at = text.find(mark); at != std::string::npos)
+        text.replace(at, mark.size(), fs::canonical(work).string());
+    return text;
+}
+
+class ShadeCommandFault : public testing::TestWithParam<FaultCase> {
+  protected:
+    void TearDown() override {
+        // Folders a row made read-only must open up again to be removed.
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(work_.Path(), ignored))
+            if (entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+
+    // The program through a shell that sets the row's file-size limit first; timeout turns a
+    // hang into this row's failure.
+    testing_support::ChildOutcome Run(const FaultCase& c) const {
+        std::string script = "exec timeout -k 5 60 \"$@\"";
+        if (c.fileSizeLimitBlocks > 0)
+            script =
+                "trap '' XFSZ; ulimit -f " + std::to_string(c.fileSizeLimitBlocks) + "; " + script;
+        std::vector<std::string> arguments{"-c", script, "sh", KESTROVA_SHADE_PATH};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        return testing_support::RunChild("/bin/sh", arguments, work_.Path(),
+                                         capture_.Path() / "stdout", capture_.Path() / "stderr");
+    }
+
+    const fs::path& Work() const { return work_.Path(); }
+
+  private:
+    TempFolder work_;
+    TempFolder capture_;
+};
+
+TEST_P(ShadeCommandFault, ReportsTheFaultAndLeavesEveryFileAsItWas) {
+    const FaultCase& c = GetParam();
+    if (c.needsNonRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_NO_FATAL_FAILURE(c.prepare(Work()));
+    const std::map<std::string, std::string> before = FilesUnder(Work());
+
+    const testing_support::ChildOutcome run = Run(c);
+
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.standardError,
+              "kestrova-shade: " + c.palette + ": " + WithWorkFolder(c.message, Work()) + "\n");
+    EXPECT_TRUE(run.standardOutput.empty());
+    EXPECT_EQ(FilesUnder(Work()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ShadeCommandFault,
+    testing::Values(
+        // 4 GiB + 1024 bytes: its size cut to 32 bits would pass for a palette.
+        FaultCase{"huge_sparse_palette",
+                  [](const fs::path& work) {
+                      std::ofstream(work / "huge.dat").close();
+                      fs::resize_file(work / "huge.dat", (std::uintmax_t{1} << 32) + 1024);
+                  },
+                  {"huge.dat"},
+                  "huge.dat",
+                  "Invalid Palette Size",
+                  1,
+                  0,
+                  false},
+        FaultCase{
+            "fifo_palette_without_writer",
+            [](const fs::path& work) { ASSERT_EQ(::mkfifo((work / "fifo.dat").c_str(), 0600), 0); },
+            {"fifo.dat"},
+            "fifo.dat",
+            "Invalid Palette Size",
+            1,
+            0,
+            false},
+        FaultCase{"zero_device_palette",
+                  [](const fs::path&) {},
+                  {"-o", "shade.bmp", "/dev/zero"},
+                  "/dev/zero",
+                  "Invalid Palette Size",
+                  1,
+                  0,
+                  false},
+        FaultCase{"null_device_palette",
+                  [](const fs::path&) {},
+                  {"-o", "shade.bmp", "/dev/null"},
+                  "/dev/null",
+                  "Invalid Palette Size",
+                  1,
+                  0,
+                  false},
+        FaultCase{"file_size_limit_keeps_the_older_image",
+                  PaletteBesideOlderImage,
+                  {"pal.dat"},
+                  "pal.dat",
+                  "Stream write error",
+                  1,
+                  8,
+                  false},
+        FaultCase{
+            "full_device_output",
+            [](const fs::path& work) { WriteBytes((work / "pal.dat").string(), PaletteBytes()); },
+            {"-o", "/dev/full", "pal.dat"},
+            "pal.dat",
+            "Stream write error",
+            1,
+            0,
+            false},
+        FaultCase{"read_only_folder_keeps_the_older_image",
+                  [](const fs::path& work) {
+                      WriteBytes((work / "pal.dat").string(), PaletteBytes());
+                      fs::create_directory(work / "out");
+                      WriteBytes((work / "out" / "pal.bmp").string(), OlderImage());
+                      fs::permissions(work / "out", fs::perms::owner_write,
+                                      fs::perm_options::remove);
+                  },
+                  {"--output-dir", "out", "pal.dat"},
+                  "pal.dat",
+                  "Cannot create file \"{work}/out/pal.bmp\". Permission denied",
+                  1,
+                  0,
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kestrova
