@@ -1,5 +1,6 @@
 #include "atomic_file.h"
 #include "bitmap_file.h"
+#include "save_error.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace kestrova {
 namespace {
 
 using testing_support::ReadBytes;
+using testing_support::SaveError;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
 
@@ -118,15 +120,6 @@ TEST(SaveImage, ReplacesAnExistingFileWithoutAsking) {
     EXPECT_EQ(ReadBytes(folder / "shade.bmp"),
               std::vector<std::uint8_t>(expected.begin(), expected.end()));
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"shade.bmp"});
-}
-
-std::string SaveError(const std::string& path) {
-    try {
-        SaveImage(ShadingImage{}, path);
-    } catch (const FileSaveError& error) {
-        return error.what();
-    }
-    return "(saved)";
 }
 
 TEST(SaveImage, MissingFolderNamesTheAbsolutePathAndTheReason) {

@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "bitmap_file.h"
+#include "save_error.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,13 @@ namespace kestrova {
 namespace {
 
 using testing_support::ReadBytes;
+using testing_support::SaveError;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
 
 std::vector<std::uint8_t> Encoded(const ShadingImage& image) {
     const BitmapBytes bytes = EncodeBitmap(image);
     return {bytes.begin(), bytes.end()};
-}
-
-std::string SaveError(const std::string& path) {
-    try {
-        SaveImage(ShadingImage{}, path);
-    } catch (const FileSaveError& error) {
-        return error.what();
-    }
-    return "(saved)";
 }
 
 // Lowers the file-size limit for the scope; SIGXFSZ ignored so the write fails instead of

@@ -3,6 +3,7 @@
 #include "atomic_file.h"
 #include "bitmap_file.h"
 #include "handle_holder.h"
+#include "save_error.h"
 #include "temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -17,17 +18,9 @@ namespace {
 
 using testing_support::HandleHolder;
 using testing_support::ReadBytes;
+using testing_support::SaveError;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
-
-std::string SaveError(const std::string& path) {
-    try {
-        SaveImage(ShadingImage{}, path);
-    } catch (const FileSaveError& error) {
-        return error.what();
-    }
-    return "(saved)";
-}
 
 std::string SystemText(DWORD error) {
     char text[512] = {};
