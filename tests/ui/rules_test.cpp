@@ -51,16 +51,11 @@ class RulesTest : public QObject {
   private slots:
     void init() {
         watchdog_ = std::make_unique<ModalWatchdog>();
-        Application->CreateForm(Form2);
-        Form2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form2));
-        Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(OpenMainWindow());
     }
 
     void cleanup() {
-        delete Form2;
-        Form2 = nullptr;
+        CloseMainWindow();
         const bool fired = watchdog_->Fired();
         watchdog_.reset();
         QVERIFY2(!fired, "a modal window was left without an answer");

@@ -1,5 +1,6 @@
 #include "window_driver.h"
 
+#include "Unit1.h"
 #include "application.h"
 
 #include <QAbstractItemView>
@@ -42,6 +43,13 @@ void Poll(std::function<bool()> step, int timeoutMs = 20000) {
     timer->start(10);
 }
 
+// The completion list a file name box shows for names that exist. It fills in from a background
+// scan, so it may turn up late, even after its dialog has closed.
+QWidget* CompletionList(QLineEdit* edit) {
+    QCompleter* completer = edit->completer();
+    return completer && completer->popup()->isVisible() ? completer->popup() : nullptr;
+}
+
 } // namespace
 
 int RunTests(QObject& tests, int argc, char** argv) {
@@ -64,7 +72,21 @@ int RunTests(QObject& tests, int argc, char** argv) {
 
 std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name) {
     auto seen = std::make_shared<FileDialogSeen>();
-    Poll([seen, name] {
+    // Once the name is typed, Enter is pressed again until the dialog closes, in case the
+    // completion list took the first one. Its closing is caught as it happens: the same dialog
+    // may open again before the next look.
+    auto typedInto = std::make_shared<QPointer<QFileDialog>>();
+    auto closed = std::make_shared<bool>(false);
+    Poll([seen, name, typedInto, closed] {
+        if (*closed || (seen->shown && typedInto->isNull()))
+            return true;
+        if (QFileDialog* dialog = typedInto->data()) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (QWidget* list = CompletionList(edit))
+                QTest::keyClick(list, Qt::Key_Escape);
+            QTest::keyClick(edit, Qt::Key_Return);
+            return false;
+        }
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())
             return false;
@@ -72,6 +94,12 @@ std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name) {
         auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         if (!edit || !buttons)
             return false;
+        // Until the dialog has the keyboard, its file list, filling in behind, writes the names it
+        // selects over the one typed.
+        if (!edit->hasFocus()) {
+            dialog->activateWindow();
+            return false;
+        }
         seen->shown = true;
         seen->title = dialog->windowTitle();
         seen->nameFilters = dialog->nameFilters();
@@ -82,18 +110,27 @@ std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name) {
         seen->confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
         seen->defaultSuffix = dialog->defaultSuffix();
         seen->owner = dialog->parentWidget();
-        if (name) {
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit, *name);
-            // A name that exists brings up the completion list; a person closes it first.
-            if (QCompleter* completer = edit->completer();
-                completer && completer->popup()->isVisible())
-                QTest::keyClick(completer->popup(), Qt::Key_Escape);
-            QTest::keyClick(edit, Qt::Key_Return);
-        } else {
+        if (!name) {
             Click(buttons->button(QDialogButtonBox::Cancel));
+            return true;
         }
-        return true;
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, *name);
+        // A person closes the completion list before pressing Enter.
+        if (QWidget* list = CompletionList(edit))
+            QTest::keyClick(list, Qt::Key_Escape);
+        *typedInto = dialog;
+        QObject::connect(
+            dialog, &QDialog::finished, dialog,
+            [closed, edit] {
+                *closed = true;
+                // Left behind by the closing dialog, where no key reaches it any more.
+                if (QWidget* list = CompletionList(edit))
+                    list->hide();
+            },
+            Qt::SingleShotConnection);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return false;
     });
     return seen;
 }
@@ -137,8 +174,9 @@ ModalWatchdog::ModalWatchdog() : state_(std::make_shared<State>()) {
             return;
         }
         if (modal && state->shownFor.elapsed() > 15000) {
-            qWarning("A modal window waited without an answer: %s",
-                     qPrintable(modal->windowTitle()));
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            qWarning("A modal window waited without an answer: %s %s",
+                     qPrintable(modal->windowTitle()), box ? qPrintable(box->text()) : "");
             state->fired = true;
             modal->close();
         }
@@ -152,12 +190,29 @@ bool ModalWatchdog::Fired() const {
     return state_->fired;
 }
 
+bool OpenMainWindow() {
+    Application->CreateForm(Form2);
+    Form2->show();
+    if (!QTest::qWaitForWindowExposed(Form2))
+        return false;
+    Form2->activateWindow();
+    return QTest::qWaitForWindowActive(Form2);
+}
+
+void CloseMainWindow() {
+    delete Form2;
+    Form2 = nullptr;
+}
+
 void Click(QWidget* widget) {
     if (widget)
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 bool Reactivate(QWidget* window) {
+    // A list left open by a closed dialog holds the input, as a popup does until clicked away.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     window->activateWindow();
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
 }

@@ -72,6 +72,12 @@ class ModalWatchdog {
     std::shared_ptr<State> state_;
 };
 
+// Creates the main window as the program does, shows it and waits until it is exposed and active.
+// False when it does not get there.
+bool OpenMainWindow();
+// Deletes the main window OpenMainWindow made.
+void CloseMainWindow();
+
 // Clicks a widget with the left mouse button in its middle.
 void Click(QWidget* widget);
 

@@ -142,16 +142,11 @@ class WindowTest : public QObject {
         Palette.fill(0);
         folder_ = std::make_unique<QTemporaryDir>();
         watchdog_ = std::make_unique<ModalWatchdog>();
-        Application->CreateForm(Form2);
-        Form2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form2));
-        Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(OpenMainWindow());
     }
 
     void cleanup() {
-        delete Form2;
-        Form2 = nullptr;
+        CloseMainWindow();
         const bool fired = watchdog_->Fired();
         watchdog_.reset();
         folder_.reset();
