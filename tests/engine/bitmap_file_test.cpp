@@ -1,18 +1,19 @@
 #include "atomic_file.h"
 #include "bitmap_file.h"
+#include "missing_folder_reason.h"
 #include "save_error.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace kestrova {
 namespace {
 
+using testing_support::MissingFolderReason;
 using testing_support::ReadBytes;
 using testing_support::SaveError;
 using testing_support::TempFolder;
@@ -126,7 +127,7 @@ TEST(SaveImage, MissingFolderNamesTheAbsolutePathAndTheReason) {
     TempFolder folder;
     const std::string path = folder / "missing/shade.bmp";
     const std::string absolute = std::filesystem::path(path).make_preferred().string();
-    EXPECT_EQ(SaveError(path), "Cannot create file \"" + absolute + "\". " + std::strerror(ENOENT));
+    EXPECT_EQ(SaveError(path), CannotCreateFileMessage(absolute, MissingFolderReason()));
     EXPECT_TRUE(folder.Entries().empty());
 }
 
