@@ -46,6 +46,31 @@ QString FileName(const QFileDialog* dialog) {
     return dialog->property(FileNameProperty).toString();
 }
 
+// Qt's own file dialog builds all its widgets and a file system model as it is constructed, many
+// times what the rest of the window costs; so each dialog is made the first time it is shown.
+QFileDialog* OpenDialog(QFileDialog*& dialog, QWidget* owner) {
+    if (!dialog) {
+        dialog = new QFileDialog(owner);
+        dialog->setWindowTitle(QString::fromLatin1(OpenDialogTitle));
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setNameFilters(
+            {QStringLiteral("Kestrova Palette (pal0-*.dat)"), QString::fromLatin1(AllFilesFilter)});
+    }
+    return dialog;
+}
+
+QFileDialog* SaveDialog(QFileDialog*& dialog, QWidget* owner) {
+    if (!dialog) {
+        dialog = new QFileDialog(owner);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setNameFilter(QStringLiteral("Windows Bitmap (*.bmp)"));
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    return dialog;
+}
+
 // Shows the dialog with the name chosen last in it; true when the user confirms a name.
 bool Execute(QFileDialog* dialog) {
     dialog->selectFile(FileName(dialog));
@@ -81,9 +106,8 @@ TForm2::TForm2()
                            Qt::WindowCloseButtonHint),
       Image1(new TImage(this)), Button1(new QPushButton(this)), Button2(new QPushButton(this)),
       Button3(new QPushButton(this)), Label1(new QLabel(this)), Label2(new QLabel(this)),
-      OpenDialog1(new QFileDialog(this)), SaveDialog1(new QFileDialog(this)),
-      ProgressBar1(new QProgressBar(this)), SpinEdit1(new TSpinEdit(this)),
-      SpinEdit2(new TSpinEdit(this)) {
+      OpenDialog1(nullptr), SaveDialog1(nullptr), ProgressBar1(new TProgressBar(this)),
+      SpinEdit1(new TSpinEdit(this)), SpinEdit2(new TSpinEdit(this)) {
     setWindowTitle(QString::fromLatin1(WindowCaption));
     setFont(WindowFont());
     move(229, 210);
@@ -106,16 +130,6 @@ TForm2::TForm2()
     Label2->setText(QStringLiteral("Shades of every colour of a palette"));
     for (QLabel* label : {Label1, Label2})
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    OpenDialog1->setWindowTitle(QString::fromLatin1(OpenDialogTitle));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setNameFilters(
-        {QStringLiteral("Kestrova Palette (pal0-*.dat)"), QString::fromLatin1(AllFilesFilter)});
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(QStringLiteral("Windows Bitmap (*.bmp)"));
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 
     ProgressBar1->setGeometry(95, 78, 257, 17);
     ProgressBar1->setTextVisible(false);
@@ -153,7 +167,7 @@ void TForm2::FormCreate(QObject*) {
 }
 
 void TForm2::Button1Click(QObject*) {
-    if (!Execute(OpenDialog1))
+    if (!Execute(OpenDialog(OpenDialog1, this)))
         return;
     Button1->setEnabled(false);
     Button2->setEnabled(false);
@@ -198,7 +212,7 @@ void TForm2::Button2Click(QObject*) {
 }
 
 void TForm2::Button3Click(QObject*) {
-    if (!Execute(SaveDialog1))
+    if (!Execute(SaveDialog(SaveDialog1, this)))
         return;
     const QString fileName = FileName(SaveDialog1) + QStringLiteral(".bmp");
     if (!Image1->Bitmap())

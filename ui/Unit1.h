@@ -5,13 +5,13 @@
 
 #include "image_control.h"
 #include "palette.h"
+#include "progress_bar.h"
 #include "spin_edit.h"
 
 #include <QWidget>
 
 class QFileDialog;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 class TForm2 : public QWidget {
@@ -24,9 +24,10 @@ class TForm2 : public QWidget {
     QPushButton* Button3;
     QLabel* Label1;
     QLabel* Label2;
+    // The file dialogs are made when first shown, and kept from then on.
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
-    QProgressBar* ProgressBar1;
+    TProgressBar* ProgressBar1;
     TSpinEdit* SpinEdit1;
     TSpinEdit* SpinEdit2;
 
