@@ -28,8 +28,6 @@ class RulesTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<ModalWatchdog> watchdog_;
-
     static TSpinEdit* Box() { return Form2->SpinEdit1; }
 
     // Everything in the box replaced by text, pasted as a person can.
@@ -49,17 +47,9 @@ class RulesTest : public QObject {
     static QPoint DownArrow() { return {Box()->width() - 6, Box()->height() * 3 / 4}; }
 
   private slots:
-    void init() {
-        watchdog_ = std::make_unique<ModalWatchdog>();
-        QVERIFY(OpenMainWindow());
-    }
+    void init() { QVERIFY(OpenMainWindow()); }
 
-    void cleanup() {
-        CloseMainWindow();
-        const bool fired = watchdog_->Fired();
-        watchdog_.reset();
-        QVERIFY2(!fired, "a modal window was left without an answer");
-    }
+    void cleanup() { QVERIFY2(CloseMainWindow(), "a modal window was left without an answer"); }
 
     // --- The application title ---------------------------------------------------------------
 

@@ -190,7 +190,12 @@ bool ModalWatchdog::Fired() const {
     return state_->fired;
 }
 
+namespace {
+std::unique_ptr<ModalWatchdog> mainWindowWatchdog;
+} // namespace
+
 bool OpenMainWindow() {
+    mainWindowWatchdog = std::make_unique<ModalWatchdog>();
     Application->CreateForm(Form2);
     Form2->show();
     if (!QTest::qWaitForWindowExposed(Form2))
@@ -199,9 +204,12 @@ bool OpenMainWindow() {
     return QTest::qWaitForWindowActive(Form2);
 }
 
-void CloseMainWindow() {
+bool CloseMainWindow() {
     delete Form2;
     Form2 = nullptr;
+    const bool answered = !mainWindowWatchdog || !mainWindowWatchdog->Fired();
+    mainWindowWatchdog.reset();
+    return answered;
 }
 
 void Click(QWidget* widget) {

@@ -72,11 +72,12 @@ class ModalWatchdog {
     std::shared_ptr<State> state_;
 };
 
-// Creates the main window as the program does, shows it and waits until it is exposed and active.
-// False when it does not get there.
+// Creates the main window as the program does, shows it and waits until it is exposed and active,
+// with a ModalWatchdog on it. False when it does not get there.
 bool OpenMainWindow();
-// Deletes the main window OpenMainWindow made.
-void CloseMainWindow();
+// Deletes the main window OpenMainWindow made; false when a modal window of it had to be closed
+// for want of an answer.
+bool CloseMainWindow();
 
 // Clicks a widget with the left mouse button in its middle.
 void Click(QWidget* widget);

@@ -91,7 +91,6 @@ class WindowTest : public QObject {
 
   private:
     std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<ModalWatchdog> watchdog_;
 
     QString PathOf(const QString& name) const { return folder_->filePath(name); }
 
@@ -141,16 +140,13 @@ class WindowTest : public QObject {
     void init() {
         Palette.fill(0);
         folder_ = std::make_unique<QTemporaryDir>();
-        watchdog_ = std::make_unique<ModalWatchdog>();
         QVERIFY(OpenMainWindow());
     }
 
     void cleanup() {
-        CloseMainWindow();
-        const bool fired = watchdog_->Fired();
-        watchdog_.reset();
+        const bool answered = CloseMainWindow();
         folder_.reset();
-        QVERIFY2(!fired, "a modal window was left without an answer");
+        QVERIFY2(answered, "a modal window was left without an answer");
     }
 
     // --- Start-up and the window as designed -------------------------------------------------
