@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "exit_status.h"
+#include "oversized_writes.h"
 #include "program_name.h"
 #include "shade_run.h"
 #include "usage_text.h"
@@ -26,6 +27,7 @@ int PrintAndExit(const std::string& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    kestrova::LetOversizedWritesFail();
     try {
         const std::vector<std::string> arguments(argv + 1, argv + argc);
         const ParsedCommand command = ParseCommandLine(arguments);

@@ -2,8 +2,10 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "oversized_writes.h"
 
 int main(int argc, char* argv[]) {
+    kestrova::LetOversizedWritesFail();
     // The class library's start-up: the application object, its title taken from this program's
     // path.
     TApplication application(argc, argv);

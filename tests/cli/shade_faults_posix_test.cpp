@@ -88,7 +88,7 @@ struct FaultCase {
     // "{work}" stands for the full path of the folder the program runs in.
     std::string message;
     int exitStatus;
-    int fileSizeLimitBlocks; // 512-byte blocks, with SIGXFSZ ignored; 0 for no limit
+    int fileSizeLimitBlocks; // 512-byte blocks, the signal at its default; 0 for no limit
     bool needsNonRoot;
 };
 
@@ -118,8 +118,7 @@ class ShadeCommandFault : public testing::TestWithParam<FaultCase> {
     testing_support::ChildOutcome Run(const FaultCase& c) const {
         std::string script = "exec timeout -k 5 60 \"$@\"";
         if (c.fileSizeLimitBlocks > 0)
-            script =
-                "trap '' XFSZ; ulimit -f " + std::to_string(c.fileSizeLimitBlocks) + "; " + script;
+            script = "ulimit -f " + std::to_string(c.fileSizeLimitBlocks) + "; " + script;
         std::vector<std::string> arguments{"-c", script, "sh", KESTROVA_SHADE_PATH};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         return testing_support::RunChild("/bin/sh", arguments, work_.Path(),
