@@ -1,6 +1,7 @@
 // Generation, the text round trip it replaces, a plain fill and a save, measured side by side in
 // one run, with the ratios that matter printed at the end.
 
+#include "bench_palette.h"
 #include "bitmap_file.h"
 #include "shading_image.h"
 #include "text_round_trip.h"
@@ -15,13 +16,7 @@
 namespace {
 
 using namespace kestrova;
-
-Palette BenchPalette() {
-    Palette palette{};
-    for (int x = 0; x < 256; ++x)
-        palette[x] = MakeColor(std::uint8_t(x), std::uint8_t(255 - x), std::uint8_t(x * 7));
-    return palette;
-}
+using bench::BenchPalette;
 
 void GenerateWithEmptyTick(benchmark::State& state) {
     const Palette palette = BenchPalette();

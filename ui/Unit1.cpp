@@ -162,7 +162,7 @@ TForm2::TForm2()
 }
 
 void TForm2::FormCreate(QObject*) {
-    Form2->ProgressBar1->setMaximum(0x4000);
+    Form2->ProgressBar1->setMaximum(kestrova::GenerationTickCount);
 }
 
 void TForm2::Button1Click(QObject*) {

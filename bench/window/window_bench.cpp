@@ -5,6 +5,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "bench_palette.h"
 #include "shading_image.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -29,7 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Ticks = 0x4000; // one per pixel of a generation
+constexpr int Ticks = kestrova::GenerationTickCount;
 constexpr int GenerateRuns = 9;
 constexpr int StartUpRuns = 21;
 
@@ -128,14 +128,6 @@ double MinimalWindowStartUp() {
         [](QWidget* window) { delete window; });
 }
 
-kestrova::Palette BenchPalette() {
-    kestrova::Palette palette{};
-    for (int x = 0; x < 256; ++x)
-        palette[x] =
-            kestrova::MakeColor(std::uint8_t(x), std::uint8_t(255 - x), std::uint8_t(x * 7));
-    return palette;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -165,7 +157,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window was not shown\n");
         return 1;
     }
-    Palette = BenchPalette();
+    Palette = kestrova::bench::BenchPalette();
     kestrova::ClearImage(Form2->Image1->Bitmap());
     Form2->Image1->Changed();
     Form2->Button2->setEnabled(true);

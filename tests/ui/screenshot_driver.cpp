@@ -22,24 +22,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    PrepareDrivenApplication(home);
     TApplication application(argc, argv);
     const QString palette = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString picture = QString::fromLocal8Bit(argv[2]);
 
     Application->Initialize();
-    Application->CreateForm(Form2);
-    Form2->show();
-    if (!QTest::qWaitForWindowExposed(Form2)) {
-        std::fprintf(stderr, "the window was not shown\n");
+    if (!OpenMainWindow()) {
+        std::fprintf(stderr, "the window was not shown and made active\n");
         return 1;
     }
-    Form2->activateWindow();
-    if (!QTest::qWaitForWindowActive(Form2))
-        std::fprintf(stderr, "the window did not become active\n");
 
     auto opened = AnswerFileDialog(palette);
     Click(Form2->Button1);

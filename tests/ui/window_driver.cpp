@@ -52,8 +52,7 @@ QWidget* CompletionList(QLineEdit* edit) {
 
 } // namespace
 
-int RunTests(QObject& tests, int argc, char** argv) {
-    QTemporaryDir home;
+void PrepareDrivenApplication(const QTemporaryDir& home) {
     if (!home.isValid())
         qFatal("no temporary folder for HOME");
     const QByteArray path = QFile::encodeName(home.path());
@@ -65,6 +64,11 @@ int RunTests(QObject& tests, int argc, char** argv) {
     // A desktop's native dialogs cannot be driven from here; Qt's own are the same dialog to the
     // program.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
+int RunTests(QObject& tests, int argc, char** argv) {
+    QTemporaryDir home;
+    PrepareDrivenApplication(home);
     TApplication application(argc, argv);
     Application->Initialize();
     return QTest::qExec(&tests, argc, argv);

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,11 @@ class QObject;
 class QWidget;
 
 namespace kestrova::window_testing {
+
+// Before the application object exists: points home and the configuration folders into home, so
+// nothing of the user's settings is read or written (Qt's file dialogs remember folders there), and
+// asks for Qt's own file dialogs, which can be driven under Xvfb.
+void PrepareDrivenApplication(const QTemporaryDir& home);
 
 // Runs a Qt Test object inside the program's own application object, with a private home and
 // configuration folders (Qt's file dialogs remember folders there) and Qt's own file dialogs,
