@@ -1,12 +1,14 @@
 #include "atomic_file.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kestrova {
 
@@ -48,13 +50,8 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Saving through a link replaces the file it points to, not the link.
-std::string ResolvedTarget(const std::string& path) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+FileIdentity IdentityFrom(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 std::string FolderOf(const std::string& path) {
@@ -62,6 +59,54 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".NAME.XXXXXX" beside the target, NAME cut short (never inside a UTF-8 character) where the
+// whole would pass the folder's limit on the length of a name.
+std::string TemporaryPattern(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string name = NameOf(target);
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    const std::size_t added = std::strlen("..XXXXXX");
+    std::size_t kept = name.size();
+    if (added + kept > longest) {
+        kept = longest > added ? longest - added : 0;
+        while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+            --kept;
+    }
+    return (folder == "/" ? "" : folder) + "/." + name.substr(0, kept) + ".XXXXXX";
+}
+
+// Gives the new file the owner, group and mode of the one it replaces; false when it cannot
+// have them all.
+bool TakeOwnerAndMode(int fd, const struct stat& replaced) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return false;
+    if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
+        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+        return false;
+    // After the owner: a change of owner clears the set-user and set-group bits.
+    if (::fchmod(fd, replaced.st_mode & 07777) != 0 || ::fstat(fd, &made) != 0)
+        return false;
+    return made.st_uid == replaced.st_uid && made.st_gid == replaced.st_gid &&
+           (made.st_mode & 07777) == (replaced.st_mode & 07777);
+}
+
+// Syncs the whole file system fd is on, in one call, where the system has such a call.
+bool SyncFileSystemOf(int fd) {
+#ifdef __linux__
+    return ::syncfs(fd) == 0;
+#else
+    (void)fd;
+    return false;
+#endif
 }
 
 void SyncFolder(const std::string& folder) {
@@ -75,34 +120,156 @@ void SyncFolder(const std::string& folder) {
 
 } // namespace
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+struct SaveBatch::Impl {
+    struct Entry {
+        std::string path;      // as given, for messages
+        std::string target;    // the name written, links followed
+        std::string temporary; // empty when the target itself was written
+        int fd = -1;           // open until its bytes are on disk
+        dev_t device = 0;
+        FileIdentity identity;
+        std::string failure;
+    };
+
+    void AddNew(Entry& entry, std::span<const std::uint8_t> bytes) {
+        std::string temporary = TemporaryPattern(entry.target);
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+            ThrowCannotCreate(entry.path, errno);
+        Keep(entry, fd, temporary, ::fchmod(fd, NewFileMode()) == 0 && WriteAll(fd, bytes));
+    }
+
+    void AddReplacing(Entry& entry, const struct stat& existing,
+                      std::span<const std::uint8_t> bytes) {
+        // Opening the target for writing decides whether it may be replaced at all: a file the
+        // user may not write, read-only for instance, is refused as the system refuses it.
+        const int targetFd = ::open(entry.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (targetFd < 0)
+            ThrowCannotCreate(entry.path, errno);
+        // A new file would leave the target's other names with the old bytes.
+        if (existing.st_nlink == 1) {
+            std::string temporary = TemporaryPattern(entry.target);
+            const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+            if (fd >= 0 && TakeOwnerAndMode(fd, existing)) {
+                ::close(targetFd);
+                return Keep(entry, fd, temporary, WriteAll(fd, bytes));
+            }
+            const int error = errno;
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlink(temporary.c_str());
+            } else if (error != EACCES && error != EPERM) {
+                ::close(targetFd);
+                ThrowCannotCreate(entry.path, error);
+            }
+        }
+        // In place: the target keeps its name, links, owner and mode; a failure half-way loses
+        // the old bytes.
+        const bool written = WriteAll(targetFd, bytes) &&
+                             ::ftruncate(targetFd, static_cast<off_t>(bytes.size())) == 0;
+        Keep(entry, targetFd, {}, written);
+    }
+
+    // The written file stays open until Commit has made its bytes durable.
+    void Keep(Entry& entry, int fd, const std::string& temporary, bool written) {
+        struct stat info {};
+        if (!written || ::fstat(fd, &info) != 0) {
+            ::close(fd);
+            if (!temporary.empty())
+                ::unlink(temporary.c_str());
+            throw FileSaveError(StreamWriteErrorMessage);
+        }
+        entry.fd = fd;
+        entry.temporary = temporary;
+        entry.device = info.st_dev;
+        entry.identity = IdentityFrom(info);
+    }
+
+    // One sync per file system where it covers several files; alone, a file syncs itself. Where
+    // the whole sync fails, each file is synced alone to find the ones that did not get there.
+    void MakeDurable() {
+        std::map<dev_t, std::vector<Entry*>> bySystem;
+        for (Entry& entry : entries)
+            if (entry.fd >= 0)
+                bySystem[entry.device].push_back(&entry);
+        for (auto& [device, group] : bySystem) {
+            if (group.size() > 1 && SyncFileSystemOf(group.front()->fd))
+                continue;
+            for (Entry* entry : group)
+                if (::fsync(entry->fd) != 0)
+                    entry->failure = StreamWriteErrorMessage;
+        }
+        for (Entry& entry : entries) {
+            if (entry.fd >= 0 && ::close(entry.fd) != 0 && entry.failure.empty())
+                entry.failure = StreamWriteErrorMessage;
+            entry.fd = -1;
+        }
+    }
+
+    void PutInPlace() {
+        std::set<std::string> folders;
+        for (Entry& entry : entries) {
+            if (entry.temporary.empty())
+                continue;
+            if (entry.failure.empty() &&
+                ::rename(entry.temporary.c_str(), entry.target.c_str()) == 0) {
+                folders.insert(FolderOf(entry.target));
+            } else {
+                if (entry.failure.empty())
+                    entry.failure = CannotCreateFileMessage(entry.path, std::strerror(errno));
+                ::unlink(entry.temporary.c_str());
+            }
+            entry.temporary.clear();
+        }
+        for (const std::string& folder : folders)
+            SyncFolder(folder);
+    }
+
+    std::vector<Entry> entries;
+};
+
+SaveBatch::SaveBatch() : impl_(std::make_unique<Impl>()) {}
+
+SaveBatch::~SaveBatch() {
+    for (const Impl::Entry& entry : impl_->entries) {
+        if (entry.fd >= 0)
+            ::close(entry.fd);
+        if (!entry.temporary.empty())
+            ::unlink(entry.temporary.c_str());
+    }
+}
+
+void SaveBatch::Add(const std::string& path, std::span<const std::uint8_t> bytes) {
+    Impl::Entry entry;
+    entry.path = path;
+    entry.target = FinalName(path);
     struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
-        return WriteDirectly(path, bytes);
-
-    const std::string target = ResolvedTarget(path);
-    const std::string folder = FolderOf(target);
-    const std::size_t slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    const bool exists = ::stat(entry.target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT)
         ThrowCannotCreate(path, errno);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        WriteDirectly(path, bytes);
+        entry.identity = IdentityFrom(existing);
+    } else if (exists) {
+        impl_->AddReplacing(entry, existing, bytes);
+    } else {
+        impl_->AddNew(entry, bytes);
+    }
+    impl_->entries.push_back(std::move(entry));
+}
 
-    const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
-    const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        throw FileSaveError(StreamWriteErrorMessage);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        ThrowCannotCreate(path, error);
-    }
-    SyncFolder(folder);
+std::size_t SaveBatch::Size() const {
+    return impl_->entries.size();
+}
+
+std::vector<SavedFile> SaveBatch::Commit() {
+    impl_->MakeDurable();
+    impl_->PutInPlace();
+    std::vector<SavedFile> saved;
+    for (Impl::Entry& entry : impl_->entries)
+        saved.push_back({std::move(entry.failure), entry.identity});
+    impl_->entries.clear();
+    return saved;
 }
 
 } // namespace kestrova

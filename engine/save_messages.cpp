@@ -19,4 +19,12 @@ std::string CannotCreateFileMessage(const std::string& path, std::string systemT
     return "Cannot create file \"" + shown + "\". " + systemText;
 }
 
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+    SaveBatch batch;
+    batch.Add(path, bytes);
+    const std::vector<SavedFile> saved = batch.Commit();
+    if (!saved.front().failure.empty())
+        throw FileSaveError(saved.front().failure);
+}
+
 } // namespace kestrova
