@@ -1,43 +1,67 @@
 #include "output_guard.h"
 
 #include <algorithm>
-#include <system_error>
+#include <cctype>
 
 namespace kestrova::cli {
 
-OutputGuard::OutputGuard(const std::vector<std::string>& palettes)
-    : palettes_(palettes.begin(), palettes.end()) {}
+namespace {
 
-OutputConflict OutputGuard::Check(const std::filesystem::path& output) const {
-    const auto sameAsOutput = [&output](const std::filesystem::path& p) {
-        return SameFile(output, p);
-    };
-    if (std::ranges::any_of(palettes_, sameAsOutput))
-        return OutputConflict::ReplacesPalette;
-    if (std::ranges::any_of(written_, sameAsOutput))
-        return OutputConflict::AlreadyWritten;
-    return OutputConflict::None;
+// Windows names differ in case only in spelling.
+std::string ComparableName(std::string name) {
+#ifdef _WIN32
+    std::ranges::transform(name, name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+#endif
+    return name;
 }
 
-void OutputGuard::RecordWritten(const std::filesystem::path& output) {
-    written_.push_back(output);
+} // namespace
+
+OutputGuard::OutputGuard(const std::vector<std::string>& palettes) {
+    for (const std::string& palette : palettes) {
+        if (const std::optional<FileIdentity> identity = IdentityOf(palette))
+            palettes_.insert(*identity);
+    }
 }
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    const bool same = std::filesystem::equivalent(a, b, error);
-    if (!error)
-        return same;
-    // Two names of which neither exists have no file to lose.
-    if (error == std::errc::no_such_file_or_directory)
-        return false;
-    // One cannot be looked at (no search permission, a loop of links): compare what the names
-    // resolve to.
-    std::error_code errorA;
-    std::error_code errorB;
-    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, errorA);
-    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, errorB);
-    return !errorA && !errorB && canonicalA == canonicalB;
+OutputCheck OutputGuard::Check(const std::filesystem::path& output) {
+    OutputCheck check;
+    if (const std::optional<FileIdentity> identity = IdentityOf(output.string())) {
+        check.key = OutputKey{*identity, {}};
+        if (palettes_.contains(*identity))
+            check.conflict = OutputConflict::ReplacesPalette;
+        else if (written_.contains(*identity))
+            check.conflict = OutputConflict::AlreadyWritten;
+    } else {
+        // No file yet: the image would be made under the name a save follows links to.
+        const std::filesystem::path made(FinalName(output.string()));
+        const std::filesystem::path folder = made.parent_path();
+        const std::optional<FileIdentity> folderIdentity =
+            FolderIdentity(folder.empty() ? "." : folder.string());
+        if (folderIdentity && made.has_filename())
+            check.key = OutputKey{*folderIdentity, ComparableName(made.filename().string())};
+    }
+    if (check.conflict == OutputConflict::None && check.key && pending_.contains(*check.key))
+        check.conflict = OutputConflict::Pending;
+    return check;
+}
+
+void OutputGuard::RecordPending(const OutputCheck& check) {
+    if (check.key)
+        pending_.insert(*check.key);
+}
+
+void OutputGuard::RecordSettled(const std::vector<FileIdentity>& saved) {
+    pending_.clear();
+    written_.insert(saved.begin(), saved.end());
+}
+
+std::optional<FileIdentity> OutputGuard::FolderIdentity(const std::string& folder) {
+    const auto known = folders_.find(folder);
+    if (known != folders_.end())
+        return known->second;
+    return folders_[folder] = IdentityOf(folder);
 }
 
 } // namespace kestrova::cli

@@ -5,11 +5,10 @@
 #include "output_guard.h"
 #include "output_naming.h"
 #include "palette.h"
-#include "program_name.h"
+#include "save_group.h"
 #include "shading_image.h"
 #include "standard_output.h"
 
-#include <optional>
 #include <string>
 
 namespace kestrova::cli {
@@ -20,55 +19,56 @@ std::string Quoted(const std::filesystem::path& path) {
     return "\"" + path.string() + "\"";
 }
 
-// The message for a palette that failed, nothing when its image was written.
-std::optional<std::string> ShadeOne(const std::string& paletteName, const ShadeOptions& options,
-                                    OutputGuard& guard) {
+void ShadeOne(const std::string& paletteName, const ShadeOptions& options, OutputGuard& guard,
+              SaveGroup& group) {
     Palette palette{};
     const PaletteLoadResult loaded = LoadPalette(paletteName, palette);
     if (loaded != PaletteLoadResult::Ok)
-        return std::string(PaletteLoadMessage(loaded));
+        return group.Fail(paletteName, std::string(PaletteLoadMessage(loaded)));
 
     const OutputTarget target = OutputFor(paletteName, options);
+    OutputCheck check;
     if (!target.toStandardOutput) {
-        switch (guard.Check(target.file)) {
+        check = guard.Check(target.file);
+        if (check.conflict == OutputConflict::Pending) {
+            // Whether the earlier image got there decides; it is settled first.
+            group.Settle();
+            check = guard.Check(target.file);
+        }
+        switch (check.conflict) {
         case OutputConflict::None:
+        case OutputConflict::Pending:
             break;
         case OutputConflict::ReplacesPalette:
-            return "Output " + Quoted(target.file) + " would replace a palette";
+            return group.Fail(paletteName,
+                              "Output " + Quoted(target.file) + " would replace a palette");
         case OutputConflict::AlreadyWritten:
-            return "Output " + Quoted(target.file) + " was already written by this run";
+            return group.Fail(paletteName,
+                              "Output " + Quoted(target.file) + " was already written by this run");
         }
     }
 
     ShadingImage image;
     GenerateShading(palette, options.darkCalibration, options.lightCalibration, image, [] {});
+    const BitmapBytes bitmap = EncodeBitmap(image);
 
     if (target.toStandardOutput) {
-        if (!WriteStandardOutput(EncodeBitmap(image)))
-            return std::string(StreamWriteErrorMessage);
-        return std::nullopt;
+        if (!WriteStandardOutput(bitmap))
+            group.Fail(paletteName, StreamWriteErrorMessage);
+        return;
     }
-    try {
-        SaveImage(image, target.file.string());
-    } catch (const FileSaveError& failure) {
-        return std::string(failure.what());
-    }
-    guard.RecordWritten(target.file);
-    return std::nullopt;
+    group.Save(paletteName, target.file, check, bitmap);
 }
 
 } // namespace
 
 ExitStatus RunShade(const ShadeOptions& options, std::ostream& errors) {
     OutputGuard guard(options.palettes);
-    ExitStatus status = ExitStatus::AllWritten;
-    for (const std::string& paletteName : options.palettes) {
-        if (const std::optional<std::string> failure = ShadeOne(paletteName, options, guard)) {
-            errors << ProgramName << ": " << paletteName << ": " << *failure << '\n';
-            status = ExitStatus::SomeFailed;
-        }
-    }
-    return status;
+    SaveGroup group(guard, errors);
+    for (const std::string& paletteName : options.palettes)
+        ShadeOne(paletteName, options, guard, group);
+    group.Settle();
+    return group.AnyFailed() ? ExitStatus::SomeFailed : ExitStatus::AllWritten;
 }
 
 } // namespace kestrova::cli
