@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON
 
-.PHONY: all deps build run test bench sanitize fuzz package test-windows clean
+.PHONY: all deps build run test bench sanitize fuzz package windows-prefix test-windows clean
 
 all: build
 
@@ -59,16 +59,24 @@ package:
 	cd $(PACKAGE_DIR) && cpack
 	ctest --test-dir $(PACKAGE_DIR) -L package --output-on-failure -j $(JOBS)
 
-# The engine and kestrova-shade cross-built for 64-bit Windows, their tests run under Wine. The
-# Wine prefix is made before the build: test programs starting together would race to make it.
+# The engine, kestrova-shade and the native window cross-built for 64-bit Windows, their tests
+# run under Wine. The Wine prefix is made before the build: test programs starting together would
+# race to make it. Its windows are unmanaged, which without a window manager closes a dialog in
+# well under a second instead of about two; Wine's own fonts (Tahoma, and Marlett for the caption
+# buttons) are put where a prefix started as wine64 finds them.
 WINDOWS_DIR = build-windows
-WINE = env WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine WINEDEBUG=-all /usr/lib/wine/wine64
-test-windows:
+WINE_PREFIX = $(CURDIR)/$(WINDOWS_DIR)/wine
+WINE = env WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all /usr/lib/wine/wine64
+windows-prefix:
 	tools/install-deps windows
+	$(WINE) wineboot --init
+	$(WINE) reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
+	cp /usr/share/wine/fonts/*.ttf $(WINE_PREFIX)/drive_c/windows/Fonts/
+
+test-windows: windows-prefix
 	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_UI=OFF \
 	  -DKESTROVA_BUILD_BENCH=OFF
-	$(WINE) wineboot --init
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
 

@@ -1,0 +1,31 @@
+#pragma once
+
+// The image control: shows the ShadingImage, its bitmap, unscaled at its top left. Until the first
+// palette load there is no bitmap and the control shows the window's background.
+
+#include "shading_image.h"
+
+#include <windows.h>
+
+#include <optional>
+
+class TImage {
+  public:
+    // Creates the control as a child of parent at the given place, in pixels.
+    TImage(HWND parent, int id, RECT bounds);
+
+    HWND Handle = nullptr;
+
+    // The bitmap the engine draws on; none before the first ClearImage.
+    std::optional<kestrova::ShadingImage>& Bitmap() { return bitmap_; }
+    const std::optional<kestrova::ShadingImage>& Bitmap() const { return bitmap_; }
+
+    // The bitmap changed: the control is marked for repainting.
+    void Changed();
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+
+    std::optional<kestrova::ShadingImage> bitmap_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+// A spin box with the rules of the Windows class library's spin edit, made of an edit field and an
+// up-down control as its buddy: its value is whatever its text reads as, limits are applied only
+// when the box is left or stepped, and typing is filtered key by key.
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+class TSpinEdit {
+  public:
+    // Creates the edit field and its arrows as children of parent, the edit with id and the
+    // arrows with id + 1, together taking the given place, in pixels.
+    TSpinEdit(HWND parent, int id, RECT bounds);
+
+    HWND Handle = nullptr; // the edit field
+    HWND Arrows = nullptr; // its up-down control
+
+    int MinValue() const { return minValue_; }
+    int MaxValue() const { return maxValue_; }
+    int Increment = 1;
+    // The limits of the value, which the arrows' range follows.
+    void SetLimits(int minValue, int maxValue);
+
+    std::string Text() const;
+    // The text read as a decimal integer, the minimum when it does not convert. Not clamped.
+    int Value() const;
+    // Shows the value brought within the limits.
+    void SetValue(int value);
+    // What leaving the box does: a value outside the limits is brought to the nearer one and
+    // shown; any other text stays as it is.
+    void BringWithinLimits();
+    // The arrows and the Up and Down keys: the value plus steps increments, within the limits.
+    void StepBy(int steps);
+
+    // Keys refused with a beep so far.
+    int RefusedKeys = 0;
+
+    // For the window procedure of the parent: an up-down notification of these arrows. True when
+    // it was handled.
+    bool HandleArrows(const NMUPDOWN& notification);
+
+  private:
+    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+    bool Refuses(WPARAM key) const;
+
+    int minValue_ = 0;
+    int maxValue_ = 0;
+};
