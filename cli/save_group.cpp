@@ -15,7 +15,7 @@ void SaveGroup::Save(const std::string& palette, const std::filesystem::path& ou
     }
     guard_.RecordPending(check);
     outcomes_.push_back({palette, {}, true});
-    if (batch_.Size() >= MostFiles)
+    if (batch_.Size() >= mostFiles_)
         Settle();
 }
 

@@ -18,8 +18,6 @@ namespace kestrova::cli {
 // group is settled, one line each, in the order of the palettes.
 class SaveGroup {
   public:
-    static constexpr std::size_t MostFiles = 64;
-
     SaveGroup(OutputGuard& guard, std::ostream& errors);
 
     void Save(const std::string& palette, const std::filesystem::path& output,
@@ -39,6 +37,7 @@ class SaveGroup {
     OutputGuard& guard_;
     std::ostream& errors_;
     SaveBatch batch_;
+    const std::size_t mostFiles_ = SaveBatch::MostFiles();
     std::vector<Outcome> outcomes_;
     bool anyFailed_ = false;
 };

@@ -48,6 +48,8 @@ class SaveBatch {
     // Throws FileSaveError when this file cannot be written; the batch goes on without it.
     void Add(const std::string& path, std::span<const std::uint8_t> bytes);
     std::size_t Size() const;
+    // How many files a batch should hold at most, for the files it keeps open.
+    static std::size_t MostFiles();
     // One entry for each file added, in order; the batch is empty again afterwards.
     std::vector<SavedFile> Commit();
 

@@ -1,11 +1,13 @@
 #include "atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -66,13 +68,16 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::size_t LongestNameIn(const std::string& folder) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
 // ".NAME.XXXXXX" beside the target, NAME cut short (never inside a UTF-8 character) where the
 // whole would pass the folder's limit on the length of a name.
-std::string TemporaryPattern(const std::string& target) {
+std::string TemporaryPattern(const std::string& target, std::size_t longest) {
     const std::string folder = FolderOf(target);
     const std::string name = NameOf(target);
-    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : 255;
     const std::size_t added = std::strlen("..XXXXXX");
     std::size_t kept = name.size();
     if (added + kept > longest) {
@@ -121,6 +126,14 @@ void SyncFolder(const std::string& folder) {
 } // namespace
 
 struct SaveBatch::Impl {
+    std::string Temporary(const std::string& target) {
+        const std::string folder = FolderOf(target);
+        auto known = longestNames.find(folder);
+        if (known == longestNames.end())
+            known = longestNames.emplace(folder, LongestNameIn(folder)).first;
+        return TemporaryPattern(target, known->second);
+    }
+
     struct Entry {
         std::string path;      // as given, for messages
         std::string target;    // the name written, links followed
@@ -132,11 +145,11 @@ struct SaveBatch::Impl {
     };
 
     void AddNew(Entry& entry, std::span<const std::uint8_t> bytes) {
-        std::string temporary = TemporaryPattern(entry.target);
+        std::string temporary = Temporary(entry.target);
         const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd < 0)
             ThrowCannotCreate(entry.path, errno);
-        Keep(entry, fd, temporary, ::fchmod(fd, NewFileMode()) == 0 && WriteAll(fd, bytes));
+        Keep(entry, fd, temporary, ::fchmod(fd, newFileMode) == 0 && WriteAll(fd, bytes));
     }
 
     void AddReplacing(Entry& entry, const struct stat& existing,
@@ -148,7 +161,7 @@ struct SaveBatch::Impl {
             ThrowCannotCreate(entry.path, errno);
         // A new file would leave the target's other names with the old bytes.
         if (existing.st_nlink == 1) {
-            std::string temporary = TemporaryPattern(entry.target);
+            std::string temporary = Temporary(entry.target);
             const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
             if (fd >= 0 && TakeOwnerAndMode(fd, existing)) {
                 ::close(targetFd);
@@ -226,9 +239,19 @@ struct SaveBatch::Impl {
     }
 
     std::vector<Entry> entries;
+    const mode_t newFileMode = NewFileMode();
+    std::map<std::string, std::size_t> longestNames;
 };
 
 SaveBatch::SaveBatch() : impl_(std::make_unique<Impl>()) {}
+
+std::size_t SaveBatch::MostFiles() {
+    // Each file stays open until the commit; half of what the process may open is left free.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return 1024;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(files.rlim_cur / 2), 1, 1024);
+}
 
 SaveBatch::~SaveBatch() {
     for (const Impl::Entry& entry : impl_->entries) {
@@ -242,9 +265,13 @@ SaveBatch::~SaveBatch() {
 void SaveBatch::Add(const std::string& path, std::span<const std::uint8_t> bytes) {
     Impl::Entry entry;
     entry.path = path;
-    entry.target = FinalName(path);
+    entry.target = path;
     struct stat existing {};
-    const bool exists = ::stat(entry.target.c_str(), &existing) == 0;
+    bool exists = ::lstat(path.c_str(), &existing) == 0;
+    if (exists && S_ISLNK(existing.st_mode)) {
+        entry.target = FinalName(path);
+        exists = ::stat(entry.target.c_str(), &existing) == 0;
+    }
     if (!exists && errno != ENOENT)
         ThrowCannotCreate(path, errno);
     if (exists && !S_ISREG(existing.st_mode)) {

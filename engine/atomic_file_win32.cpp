@@ -104,6 +104,11 @@ struct SaveBatch::Impl {
 
 SaveBatch::SaveBatch() : impl_(std::make_unique<Impl>()) {}
 
+// Files are closed as soon as they are flushed, so only memory bounds a batch.
+std::size_t SaveBatch::MostFiles() {
+    return 1024;
+}
+
 SaveBatch::~SaveBatch() {
     for (const Impl::Entry& entry : impl_->entries)
         if (!entry.temporary.empty())
