@@ -237,6 +237,29 @@ TEST_F(ShadeCommand, FailedWriteToStandardOutputIsReported) {
     EXPECT_EQ(run.standardError, ErrorLine("pal.dat", "Stream write error"));
 }
 
+struct FullOutputCase {
+    std::string name;
+    Arguments arguments;
+};
+
+class ShadeCommandFullOutput : public ShadeCommand,
+                               public ::testing::WithParamInterface<FullOutputCase> {};
+
+// Text that did not reach standard output is no success either.
+TEST_P(ShadeCommandFullOutput, ExitsWithOne) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full to make writes fail";
+
+    const ChildOutcome run = Run(GetParam().arguments, "/dev/full");
+
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShadeCommandFullOutput,
+                         ::testing::Values(FullOutputCase{"help", {"--help"}},
+                                           FullOutputCase{"version", {"--version"}}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(ShadeCommand, OutputFileIsUsedExactlyAsNamed) {
     Write("pal.dat", PaletteBytes(4));
     fs::create_directory(Work() / "shades");

@@ -4,6 +4,7 @@
 
 #include "bitmap_file.h"
 #include "child_process.h"
+#include "folder_snapshot_posix.h"
 #include "palette.h"
 #include "shading_image.h"
 #include "temp_folder.h"
@@ -26,40 +27,9 @@ namespace kestrova {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FilesUnder;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
-
-// Above this size a file is described by its size alone, so a sparse palette of gigabytes is
-// never read back.
-constexpr std::uintmax_t ChecksummedUpTo = 1 << 20;
-
-std::string Describe(const fs::directory_entry& entry) {
-    const fs::file_status status = entry.symlink_status();
-    if (fs::is_directory(status))
-        return "folder";
-    if (fs::is_fifo(status))
-        return "fifo";
-    if (!fs::is_regular_file(status))
-        return "other";
-    const std::uintmax_t size = entry.file_size();
-    std::string text = "file of " + std::to_string(size) + " bytes";
-    if (size > ChecksummedUpTo)
-        return text;
-    // FNV-1a: any changed, lost or added byte shows.
-    std::uint64_t hash = 14695981039346656037u;
-    std::ifstream in(entry.path(), std::ios::binary);
-    for (char byte; in.get(byte);)
-        hash = (hash ^ static_cast<std::uint8_t>(byte)) * 1099511628211u;
-    return text + ", checksum " + std::to_string(hash);
-}
-
-// Everything under a folder, hidden temporary files included, by relative name.
-std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[entry.path().lexically_relative(folder).generic_string()] = Describe(entry);
-    return files;
-}
 
 std::vector<std::uint8_t> PaletteBytes() {
     std::vector<std::uint8_t> bytes(PaletteFileSize);
@@ -90,6 +60,8 @@ struct FaultCase {
     int exitStatus;
     int fileSizeLimitBlocks; // 512-byte blocks, the signal at its default; 0 for no limit
     bool needsNonRoot;
+    // The system call the program's copy built to fail it makes fail: "sync" or "rename".
+    const char* failing = nullptr;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -117,9 +89,12 @@ class ShadeCommandFault : public testing::TestWithParam<FaultCase> {
     // hang into this row's failure.
     testing_support::ChildOutcome Run(const FaultCase& c) const {
         std::string script = "exec timeout -k 5 60 \"$@\"";
+        if (c.failing)
+            script = "export KESTROVA_FAIL=" + std::string(c.failing) + "; " + script;
         if (c.fileSizeLimitBlocks > 0)
             script = "ulimit -f " + std::to_string(c.fileSizeLimitBlocks) + "; " + script;
-        std::vector<std::string> arguments{"-c", script, "sh", KESTROVA_SHADE_PATH};
+        std::vector<std::string> arguments{
+            "-c", script, "sh", c.failing ? KESTROVA_FAILING_SHADE_PATH : KESTROVA_SHADE_PATH};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         return testing_support::RunChild("/bin/sh", arguments, work_.Path(),
                                          capture_.Path() / "stdout", capture_.Path() / "stderr");
@@ -137,7 +112,7 @@ TEST_P(ShadeCommandFault, ReportsTheFaultAndLeavesEveryFileAsItWas) {
     if (c.needsNonRoot && ::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
     ASSERT_NO_FATAL_FAILURE(c.prepare(Work()));
-    const std::map<std::string, std::string> before = FilesUnder(Work());
+    const auto before = FilesUnder(Work());
 
     const testing_support::ChildOutcome run = Run(c);
 
@@ -218,7 +193,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot create file \"{work}/out/pal.bmp\". Permission denied",
                   1,
                   0,
-                  true}),
+                  true},
+        // The disk fails to take the bytes: the image must not take the old one's place.
+        FaultCase{"failing_sync_keeps_the_older_image",
+                  PaletteBesideOlderImage,
+                  {"pal.dat"},
+                  "pal.dat",
+                  "Stream write error",
+                  1,
+                  0,
+                  false,
+                  "sync"},
+        FaultCase{"failing_rename_keeps_the_older_image",
+                  PaletteBesideOlderImage,
+                  {"pal.dat"},
+                  "pal.dat",
+                  "Cannot create file \"{work}/pal.bmp\". Input/output error",
+                  1,
+                  0,
+                  false,
+                  "rename"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
