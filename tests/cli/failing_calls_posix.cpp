@@ -1,15 +1,39 @@
 // Linked into a copy of kestrova-shade with -Wl,--wrap, so that its syncs or its renames fail as
-// on a failing disk: KESTROVA_FAIL=sync or KESTROVA_FAIL=rename. Anything else passes through.
+// on a failing disk: KESTROVA_FAIL=sync or KESTROVA_FAIL=rename. KESTROVA_FAIL=sync:NAME fails
+// every sync of a whole file system and the syncs of files whose name holds NAME only. Anything
+// else passes through.
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
 bool Failing(const char* call) {
     const char* failing = std::getenv("KESTROVA_FAIL");
     return failing != nullptr && std::strcmp(failing, call) == 0;
+}
+
+// Whether the sync of fd fails: any sync under "sync", under "sync:NAME" only that of a file
+// whose name holds NAME.
+bool SyncFails(int fd) {
+    if (Failing("sync"))
+        return true;
+    const char* failing = std::getenv("KESTROVA_FAIL");
+    const std::string prefix = "sync:";
+    if (failing == nullptr || std::strncmp(failing, prefix.c_str(), prefix.size()) != 0)
+        return false;
+    char name[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    return ::readlink(link.c_str(), name, sizeof name - 1) > 0 &&
+           std::strstr(name, failing + prefix.size()) != nullptr;
+}
+
+bool SyncOfAFileSystemFails() {
+    const char* failing = std::getenv("KESTROVA_FAIL");
+    return failing != nullptr && std::strncmp(failing, "sync", 4) == 0;
 }
 
 } // namespace
@@ -21,7 +45,7 @@ int __real_syncfs(int fd);
 int __real_rename(const char* from, const char* to);
 
 int __wrap_fsync(int fd) {
-    if (Failing("sync")) {
+    if (SyncFails(fd)) {
         errno = EIO;
         return -1;
     }
@@ -29,7 +53,7 @@ int __wrap_fsync(int fd) {
 }
 
 int __wrap_syncfs(int fd) {
-    if (Failing("sync")) {
+    if (SyncOfAFileSystemFails()) {
         errno = EIO;
         return -1;
     }

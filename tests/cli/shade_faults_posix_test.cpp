@@ -215,5 +215,38 @@ INSTANTIATE_TEST_SUITE_P(
                   "rename"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The disk fails one image of a group: that palette alone fails, the others are written.
+TEST(ShadeCommandGroup, FailingSyncOfOneImageFailsThatPaletteAlone) {
+    TempFolder work;
+    TempFolder capture;
+    for (const char* name : {"a", "b", "c"}) {
+        WriteBytes(work / (std::string(name) + ".dat"), PaletteBytes());
+        WriteBytes(work / (std::string(name) + ".bmp"), OlderImage());
+    }
+    auto expected = FilesUnder(work.Path());
+
+    const testing_support::ChildOutcome run = testing_support::RunChild(
+        "/bin/sh",
+        {"-c", "KESTROVA_FAIL=sync:b.bmp exec timeout -k 5 60 \"$@\"", "sh",
+         KESTROVA_FAILING_SHADE_PATH, "a.dat", "b.dat", "c.dat"},
+        work.Path(), capture.Path() / "stdout", capture.Path() / "stderr");
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError, "kestrova-shade: b.dat: Stream write error\n");
+    const BitmapBytes image = [] {
+        Palette palette{};
+        const std::vector<std::uint8_t> bytes = PaletteBytes();
+        for (std::size_t i = 0; i < PaletteEntryCount; ++i)
+            for (std::size_t b = 0; b < 4; ++b)
+                palette[i] |= PaletteEntry{bytes[i * 4 + b]} << (8 * b);
+        ShadingImage shades;
+        GenerateShading(palette, 3, 3, shades, [] {});
+        return EncodeBitmap(shades);
+    }();
+    for (const char* name : {"a.bmp", "c.bmp"})
+        expected[name].checksum = testing_support::Checksum(image);
+    EXPECT_EQ(FilesUnder(work.Path()), expected);
+}
+
 } // namespace
 } // namespace kestrova
