@@ -1,4 +1,5 @@
-// Saving when Windows says no: read-only files, files held open by others, folders in the way.
+// Saving when Windows says no: read-only files, files held open by others, folders in the way;
+// and a file with two names, which keeps both.
 
 #include "atomic_file.h"
 #include "bitmap_file.h"
@@ -78,6 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED}},
                     RefusalCase{"FolderInTheWay", FolderInTheWay, {ERROR_ACCESS_DENIED}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A new file moved over one name would leave the other name with the old bytes.
+TEST(SaveImage, FileWithASecondHardLinkIsWrittenInPlace) {
+    TempFolder folder;
+    WriteBytes(folder / "shade.bmp", std::vector<std::uint8_t>(300, 0x63));
+    ASSERT_TRUE(
+        ::CreateHardLinkA((folder / "copy.bmp").c_str(), (folder / "shade.bmp").c_str(), nullptr));
+
+    SaveImage(ShadingImage{}, folder / "shade.bmp");
+
+    const BitmapBytes image = EncodeBitmap(ShadingImage{});
+    const std::vector<std::uint8_t> expected(image.begin(), image.end());
+    EXPECT_EQ(ReadBytes(folder / "shade.bmp"), expected);
+    EXPECT_EQ(ReadBytes(folder / "copy.bmp"), expected);
+    EXPECT_THAT(folder.Entries(), testing::UnorderedElementsAre("copy.bmp", "shade.bmp"));
+}
 
 } // namespace
 } // namespace kestrova
