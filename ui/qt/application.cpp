@@ -1,39 +1,37 @@
 #include "application.h"
 
+#include "application_title.h"
+#include "error_display.h"
 #include "windows_timings_style.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <string_view>
 
 TApplication* Application = nullptr;
 
-QString ApplicationTitleFromPath(const QString& executablePath, QChar separator) {
-    QString name = executablePath.mid(executablePath.lastIndexOf(separator) + 1);
-    const qsizetype fullStop = name.indexOf(QLatin1Char('.'));
-    if (fullStop >= 0)
-        name.truncate(fullStop);
-    // The first character keeps its case, even when it takes two UTF-16 units.
-    const qsizetype first = name.size() > 1 && name.at(0).isHighSurrogate() ? 2 : 1;
-    if (name.size() > first)
-        name = name.left(first) + name.mid(first).toLower();
-    return name;
+namespace {
+
+QString ApplicationTitle(const QString& executablePath) {
+    const std::u16string title = kestrova::ui::ApplicationTitleFromPath(
+        executablePath.toStdU16String(), kestrova::ui::PathSeparators,
+        [](std::u16string_view text) {
+            return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()))
+                .toLower()
+                .toStdU16String();
+        });
+    return QString::fromStdU16String(title);
 }
 
-QString ErrorDisplayText(const QString& message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
-}
+} // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv),
-      title_(ApplicationTitleFromPath(QDir::toNativeSeparators(applicationFilePath()),
-                                      QDir::separator())) {
+    : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath())) {
     Application = this;
 }
 
@@ -70,8 +68,9 @@ void TApplication::ShowException(const QString& message) {
         owner = mainForm_;
     if (!owner)
         owner = activeWindow();
-    QMessageBox box(QMessageBox::Critical, title_, ErrorDisplayText(message), QMessageBox::Ok,
-                    owner);
+    const QString text =
+        QString::fromStdU16String(kestrova::ui::ErrorDisplayText(message.toStdU16String()));
+    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, owner);
     box.exec();
 }
 

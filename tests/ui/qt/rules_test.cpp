@@ -1,10 +1,11 @@
-// The rules behind the window's texts and boxes: the application title, the default error display
-// with its full stop, and the calibration boxes' value, typing and stepping rules, driven through
-// the real window.
+// The Qt window obeying the rules both windows share (their own cases are in
+// tests/ui/common): the title of this executable, the default error display, and the calibration
+// boxes' value, typing and stepping rules, driven through the real window.
 
 #include "Unit1.h"
 #include "application.h"
 #include "atomic_file.h"
+#include "spin_edit_rules.h"
 #include "window_driver.h"
 
 #include <QClipboard>
@@ -53,45 +54,6 @@ class RulesTest : public QObject {
 
     // --- The application title ---------------------------------------------------------------
 
-    void TitleFromThePath_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QChar>("separator");
-        QTest::addColumn<QString>("title");
-        const QChar slash = QLatin1Char('/');
-        const QChar backslash = QLatin1Char('\\');
-        QTest::newRow("this program")
-            << "/usr/bin/kestrova-land-shading" << slash << "kestrova-land-shading";
-        QTest::newRow("Windows program")
-            << "C:\\Tools\\Kestrova\\Project1.exe" << backslash << "Project1";
-        QTest::newRow("upper case") << "C:\\TOOLS\\KESTROVA.EXE" << backslash << "Kestrova";
-        QTest::newRow("first full stop") << "/opt/Kestrova.Land.Shading" << slash << "Kestrova";
-        QTest::newRow("mixed case") << "/opt/LandShade" << slash << "Landshade";
-        QTest::newRow("blank kept") << "/opt/Land SHADE.bin" << slash << "Land shade";
-        QTest::newRow("full stop in a folder") << "/opt/v1.2/Tool" << slash << "Tool";
-        QTest::newRow("trailing full stop") << "/opt/Tool." << slash << "Tool";
-        QTest::newRow("leading full stop") << "/opt/.Tool" << slash << "";
-        QTest::newRow("no name") << "/opt/" << slash << "";
-        QTest::newRow("empty") << "" << slash << "";
-        QTest::newRow("no separator") << "BareName.exe" << slash << "Barename";
-        QTest::newRow("one letter") << "/opt/K" << slash << "K";
-        QTest::newRow("other separator kept")
-            << "C:/Tools/Name.exe" << backslash << "C:/tools/name";
-        QTest::newRow("backslash is a character here") << "/opt/A\\B" << slash << "A\\b";
-        QTest::newRow("accented") << QStringLiteral("/opt/ÄRGER.exe") << slash
-                                  << QStringLiteral("Ärger");
-        QTest::newRow("accented lower first")
-            << QStringLiteral("/opt/éCOLE") << slash << QStringLiteral("école");
-        QTest::newRow("first beyond 16 bits")
-            << QStringLiteral("/opt/\U0001D538BC") << slash << QStringLiteral("\U0001D538bc");
-    }
-
-    void TitleFromThePath() {
-        QFETCH(QString, path);
-        QFETCH(QChar, separator);
-        QFETCH(QString, title);
-        QCOMPARE(ApplicationTitleFromPath(path, separator), title);
-    }
-
     void TitleIsFormedFromThisExecutable() {
         // This test program is built as Kestrova-Window-Rules.Test.
         QCOMPARE(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
@@ -101,50 +63,6 @@ class RulesTest : public QObject {
     }
 
     // --- The default error display -----------------------------------------------------------
-
-    void FullStopRule_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("letter") << "Disk full"
-                                << "Disk full.";
-        QTest::newRow("digit") << "Error 5"
-                               << "Error 5.";
-        QTest::newRow("colon") << "Reason:"
-                               << "Reason:.";
-        QTest::newRow("question mark") << "Why?"
-                                       << "Why?.";
-        QTest::newRow("slash") << "Path/"
-                               << "Path/.";
-        QTest::newRow("closing bracket") << "List]"
-                                         << "List].";
-        QTest::newRow("accented letter") << QStringLiteral("Déjà vu") << QStringLiteral("Déjà vu.");
-        QTest::newRow("full stop") << "Done."
-                                   << "Done.";
-        QTest::newRow("blank") << "Trailing "
-                               << "Trailing ";
-        QTest::newRow("comma") << "Comma,"
-                               << "Comma,";
-        QTest::newRow("hyphen") << "Hyphen-"
-                                << "Hyphen-";
-        QTest::newRow("closing parenthesis") << "(Aside)"
-                                             << "(Aside)";
-        QTest::newRow("exclamation mark") << "Stop!"
-                                          << "Stop!";
-        QTest::newRow("quote") << "Said \"no\""
-                               << "Said \"no\"";
-        QTest::newRow("plus") << "C+"
-                              << "C+";
-        QTest::newRow("line break") << "Line\n"
-                                    << "Line\n";
-    }
-
-    void FullStopRule() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(ErrorDisplayText(message), shown);
-    }
 
     void FailureEscapingAHandlerIsShownAndTheLoopGoesOn_data() {
         QTest::addColumn<int>("kind");
@@ -181,44 +99,6 @@ class RulesTest : public QObject {
 
     // --- The calibration boxes ---------------------------------------------------------------
 
-    void DecimalText_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("converts");
-        QTest::addColumn<int>("value");
-        QTest::newRow("digit") << "3" << true << 3;
-        QTest::newRow("plus sign") << "+4" << true << 4;
-        QTest::newRow("minus sign") << "-2" << true << -2;
-        QTest::newRow("leading zeros") << "007" << true << 7;
-        QTest::newRow("minus zero") << "-0" << true << 0;
-        QTest::newRow("largest") << "2147483647" << true << INT_MAX;
-        QTest::newRow("smallest") << "-2147483648" << true << INT_MIN;
-        QTest::newRow("too large") << "2147483648" << false << 0;
-        QTest::newRow("too small") << "-2147483649" << false << 0;
-        QTest::newRow("far too large") << "99999999999999999999" << false << 0;
-        QTest::newRow("empty") << "" << false << 0;
-        QTest::newRow("lone plus") << "+" << false << 0;
-        QTest::newRow("lone minus") << "-" << false << 0;
-        QTest::newRow("decimal separator") << "." << false << 0;
-        QTest::newRow("fraction") << "1.5" << false << 0;
-        QTest::newRow("two signs") << "--2" << false << 0;
-        QTest::newRow("sign after") << "2-" << false << 0;
-        QTest::newRow("leading blank") << " 3" << false << 0;
-        QTest::newRow("trailing blank") << "3 " << false << 0;
-        QTest::newRow("hexadecimal") << "$A" << false << 0;
-        QTest::newRow("letters") << "three" << false << 0;
-        QTest::newRow("other digits") << QStringLiteral("\u0663") << false << 0;
-    }
-
-    void DecimalText() {
-        QFETCH(QString, text);
-        QFETCH(bool, converts);
-        QFETCH(int, value);
-        const std::optional<int> read = DecimalValue(text);
-        QCOMPARE(read.has_value(), converts);
-        if (converts)
-            QCOMPARE(*read, value);
-    }
-
     void BoxValueAndLeavingIt_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("value");
@@ -253,7 +133,8 @@ class RulesTest : public QObject {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(!Box()->hasFocus());
         QCOMPARE(Box()->text(), afterLeaving);
-        QCOMPARE(Box()->Value(), DecimalValue(afterLeaving).value_or(0));
+        QCOMPARE(Box()->Value(),
+                 kestrova::ui::DecimalValue(afterLeaving.toStdU16String()).value_or(0));
     }
 
     void LosingTheWindowIsNotLeavingTheBox() {

@@ -13,15 +13,6 @@
 
 class QWidget;
 
-// The title taken from the executable's path: everything up to and including the last separator
-// is dropped, the name is cut at its first full stop, and every character after the first is put
-// in lower case.
-QString ApplicationTitleFromPath(const QString& executablePath, QChar separator);
-
-// The text of the default error display: a full stop is added when the text is not empty and its
-// last character comes after the full stop in character order.
-QString ErrorDisplayText(const QString& message);
-
 class TApplication : public QApplication {
     Q_OBJECT
 

@@ -48,7 +48,3 @@ extern kestrova::Palette Palette;
 
 // The tick of a generation: one step of the progress bar, then every waiting message handled.
 void StepProgress();
-
-// The window's texts.
-inline constexpr const char* WindowCaption = "Kestrova Land Shading Palette Generator";
-inline constexpr const char* OpenDialogTitle = "Open Kestrova Palette";

@@ -8,32 +8,19 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
+#include <string>
 
-std::optional<int> DecimalValue(const QString& text) {
-    qsizetype at = 0;
-    bool negative = false;
-    if (at < text.size() && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-'))) {
-        negative = text[at] == QLatin1Char('-');
-        ++at;
-    }
-    if (at == text.size())
-        return std::nullopt;
-    std::int64_t magnitude = 0;
-    for (; at < text.size(); ++at) {
-        const char16_t digit = text[at].unicode();
-        if (digit < u'0' || digit > u'9')
-            return std::nullopt;
-        magnitude = magnitude * 10 + (digit - u'0');
-        if (magnitude > std::int64_t{INT_MAX} + 1)
-            return std::nullopt;
-    }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > INT_MAX || value < INT_MIN)
-        return std::nullopt;
-    return static_cast<int>(value);
+namespace {
+
+std::u16string Utf16(const QString& text) {
+    return text.toStdU16String();
 }
+
+QString FromUtf16(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+} // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     keyRepeat_.setSingleShot(true);
@@ -42,28 +29,20 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
 }
 
 int TSpinEdit::Value() const {
-    return DecimalValue(text()).value_or(minValue_);
+    return rules_.ValueOf(Utf16(text()));
 }
 
 void TSpinEdit::SetValue(int value) {
-    lineEdit()->setText(QString::number(CheckValue(value)));
-}
-
-int TSpinEdit::CheckValue(int value) const {
-    if (maxValue_ == minValue_)
-        return value;
-    return std::clamp(value, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
+    lineEdit()->setText(FromUtf16(rules_.TextOf(value)));
 }
 
 void TSpinEdit::BringWithinLimits() {
-    const int value = Value();
-    if (CheckValue(value) != value)
-        SetValue(value);
+    if (const auto within = rules_.TextOnLeaving(Utf16(text())))
+        lineEdit()->setText(FromUtf16(*within));
 }
 
 void TSpinEdit::stepBy(int steps) {
-    const std::int64_t next = std::int64_t{Value()} + std::int64_t{steps} * increment_;
-    SetValue(static_cast<int>(std::clamp<std::int64_t>(next, INT_MIN, INT_MAX)));
+    lineEdit()->setText(FromUtf16(rules_.TextAfterSteps(Utf16(text()), steps)));
 }
 
 QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
@@ -71,17 +50,6 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
     if (isReadOnly())
         return StepNone;
     return StepUpEnabled | StepDownEnabled;
-}
-
-bool TSpinEdit::IsValidChar(QChar key) const {
-    // Control characters are the editing keys (Backspace, Delete, the clipboard shortcuts).
-    if (key.unicode() < 0x20 || key.unicode() == 0x7F)
-        return true;
-    if (key >= QLatin1Char('0') && key <= QLatin1Char('9'))
-        return true;
-    if (key == QLatin1Char('+') || key == QLatin1Char('-'))
-        return true;
-    return QLocale().decimalPoint().contains(key);
 }
 
 void TSpinEdit::Refuse() {
@@ -113,8 +81,10 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         const QString typed = event->text();
-        if (!std::all_of(typed.begin(), typed.end(),
-                         [this](QChar key) { return IsValidChar(key); })) {
+        const std::u16string decimalSeparator = Utf16(QLocale().decimalPoint());
+        if (!std::all_of(typed.begin(), typed.end(), [&](QChar key) {
+                return kestrova::ui::IsAcceptedCharacter(key.unicode(), decimalSeparator);
+            })) {
             Refuse();
             event->accept();
             return;

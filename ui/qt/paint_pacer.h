@@ -1,8 +1,7 @@
 #pragma once
 
-// Paints a window at most once per frame of its screen. A long handler that handles the waiting
-// messages after every small step (a generation does, 16384 times) would otherwise repaint the
-// window at every step; the screen cannot show more than one picture a frame anyway.
+// Paints a window at most once per frame of its screen (paint_pacing.h), by holding back Qt's
+// update requests that come within a frame of the last painting.
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,18 +1,14 @@
 #pragma once
 
-// A spin box with the rules of the Windows class library's spin edit: its value is whatever its
-// text reads as, limits are applied only when the box is left or stepped, and typing is filtered
-// key by key.
+// A spin box with the rules of the Windows class library's spin edit (SpinEditRules): its value
+// is whatever its text reads as, limits are applied only when the box is left or stepped, and
+// typing is filtered key by key.
+
+#include "spin_edit_rules.h"
 
 #include <QAbstractSpinBox>
 #include <QString>
 #include <QTimer>
-
-#include <optional>
-
-// The text as a decimal integer: an optional sign and one or more digits 0-9, nothing else, within
-// the range of int. Nothing when it does not convert.
-std::optional<int> DecimalValue(const QString& text);
 
 class TSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
@@ -20,20 +16,17 @@ class TSpinEdit : public QAbstractSpinBox {
   public:
     explicit TSpinEdit(QWidget* parent = nullptr);
 
-    int MinValue() const { return minValue_; }
-    int MaxValue() const { return maxValue_; }
-    int Increment() const { return increment_; }
-    void SetMinValue(int value) { minValue_ = value; }
-    void SetMaxValue(int value) { maxValue_ = value; }
-    void SetIncrement(int value) { increment_ = value; }
+    int MinValue() const { return rules_.MinValue(); }
+    int MaxValue() const { return rules_.MaxValue(); }
+    int Increment() const { return rules_.Increment(); }
+    void SetMinValue(int value) { rules_.SetMinValue(value); }
+    void SetMaxValue(int value) { rules_.SetMaxValue(value); }
+    void SetIncrement(int value) { rules_.SetIncrement(value); }
 
     // The text read as a decimal integer, the minimum when it does not convert. Not clamped.
     int Value() const;
     // Shows the value brought within the limits.
     void SetValue(int value);
-    // The value within the limits (no limits when both are equal).
-    int CheckValue(int value) const;
-
     // What leaving the box does: a value outside the limits is brought to the nearer one and
     // shown; any other text stays as it is.
     void BringWithinLimits();
@@ -55,15 +48,12 @@ class TSpinEdit : public QAbstractSpinBox {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    bool IsValidChar(QChar key) const;
     void Refuse();
     void StartKeyRepeat(int direction);
     void StopKeyRepeat();
     void RepeatKey();
 
-    int minValue_ = 0;
-    int maxValue_ = 0;
-    int increment_ = 1;
+    kestrova::ui::SpinEditRules rules_;
     // Up and Down held repeat with the arrows' timing from the style, whatever the keyboard's own
     // repeat is.
     QTimer keyRepeat_;

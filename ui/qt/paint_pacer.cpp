@@ -1,12 +1,14 @@
 #include "paint_pacer.h"
 
+#include "paint_pacing.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <optional>
 
 PaintPacer::PaintPacer(QWidget* window) : QObject(window), window_(window) {
     deferred_.setSingleShot(true);
@@ -17,8 +19,7 @@ PaintPacer::PaintPacer(QWidget* window) : QObject(window), window_(window) {
 
 int PaintPacer::FrameInterval() const {
     const QScreen* screen = window_->screen();
-    const qreal rate = screen ? screen->refreshRate() : 60.0;
-    return static_cast<int>(std::lround(1000.0 / std::clamp<qreal>(rate, 24.0, 240.0)));
+    return kestrova::ui::FrameInterval(screen ? screen->refreshRate() : 0.0);
 }
 
 bool PaintPacer::eventFilter(QObject* watched, QEvent* event) {
@@ -27,14 +28,16 @@ bool PaintPacer::eventFilter(QObject* watched, QEvent* event) {
     // frame's end; the dirty regions stay collected until then.
     if (watched != window_ || event->type() != QEvent::UpdateRequest || painting_)
         return false;
-    const int interval = FrameInterval();
-    if (!sinceLastPaint_.isValid() || sinceLastPaint_.elapsed() >= interval) {
+    const std::int64_t delay = kestrova::ui::PaintDelay(
+        sinceLastPaint_.isValid() ? std::optional<std::int64_t>(sinceLastPaint_.elapsed())
+                                  : std::nullopt,
+        FrameInterval());
+    if (delay == 0) {
         sinceLastPaint_.start();
         return false;
     }
     if (!deferred_.isActive())
-        deferred_.start(
-            static_cast<int>(std::max<qint64>(interval - sinceLastPaint_.elapsed(), 0)));
+        deferred_.start(static_cast<int>(delay));
     return true;
 }
 

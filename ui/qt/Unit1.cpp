@@ -2,8 +2,11 @@
 
 #include "application.h"
 #include "bitmap_file.h"
+#include "enabled_states.h"
+#include "file_dialogs.h"
 #include "paint_pacer.h"
 #include "shading_image.h"
+#include "window_design.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,32 +16,66 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 TForm2* Form2 = nullptr;
 kestrova::Palette Palette{};
+
+namespace ui = kestrova::ui;
 
 namespace {
 
 // The name chosen last in a file dialog, kept on the dialog itself.
 constexpr const char* FileNameProperty = "FileName";
 
-#ifdef _WIN32
-constexpr const char* AllFilesFilter = "All Files (*.*)";
-#else
-// *.* would leave out every name without a full stop here.
-constexpr const char* AllFilesFilter = "All Files (*)";
-#endif
+QString Text(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Tahoma 8 pt where it is installed, otherwise the system's sans-serif. 8 pt is 11 pixels at
 // 96 dots per inch, the size the whole layout is drawn in; Qt scales both with the screen.
 QFont WindowFont() {
-    QFont font(QFontDatabase::families().contains(QStringLiteral("Tahoma"))
-                   ? QStringLiteral("Tahoma")
+    const QString tahoma = Text(ui::WindowFontFamily);
+    QFont font(QFontDatabase::families().contains(tahoma)
+                   ? tahoma
                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(ui::WindowFontPixelHeight);
     return font;
+}
+
+// Names and places a control and gives it its caption or text and its tool tip as designed.
+template <class Control> void Design(Control* control, const ui::ControlDesign& design) {
+    control->setObjectName(Text(design.name));
+    control->setGeometry(design.left, design.top, design.width, design.height);
+    if constexpr (requires { control->setText(QString()); })
+        if (!design.caption.empty())
+            control->setText(Text(design.caption));
+    if (!design.hint.empty())
+        control->setToolTip(Text(design.hint));
+}
+
+template <std::size_t Count>
+QStringList NameFilters(const std::array<ui::FileFilter, Count>& filters) {
+    QStringList names;
+    for (const ui::FileFilter& filter : filters)
+        names << Text(filter.description);
+    return names;
+}
+
+// Sets the controls of a situation, in the order Button1, Button2, Button3, SpinEdit1, SpinEdit2.
+void Enable(TForm2* form, ui::WindowSituation situation) {
+    const ui::EnabledStates states = ui::EnabledStatesIn(situation);
+    form->Button1->setEnabled(states.button1);
+    form->Button2->setEnabled(states.button2);
+    form->Button3->setEnabled(states.button3);
+    if (states.spinEdits) {
+        form->SpinEdit1->setEnabled(*states.spinEdits);
+        form->SpinEdit2->setEnabled(*states.spinEdits);
+    }
 }
 
 QString FileName(const QFileDialog* dialog) {
@@ -50,11 +87,10 @@ QString FileName(const QFileDialog* dialog) {
 QFileDialog* OpenDialog(QFileDialog*& dialog, QWidget* owner) {
     if (!dialog) {
         dialog = new QFileDialog(owner);
-        dialog->setWindowTitle(QString::fromLatin1(OpenDialogTitle));
+        dialog->setWindowTitle(Text(ui::OpenDialogTitle));
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setNameFilters(
-            {QStringLiteral("Kestrova Palette (pal0-*.dat)"), QString::fromLatin1(AllFilesFilter)});
+        dialog->setNameFilters(NameFilters(ui::OpenDialogFilters));
     }
     return dialog;
 }
@@ -64,7 +100,7 @@ QFileDialog* SaveDialog(QFileDialog*& dialog, QWidget* owner) {
         dialog = new QFileDialog(owner);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setNameFilter(QStringLiteral("Windows Bitmap (*.bmp)"));
+        dialog->setNameFilters(NameFilters(ui::SaveDialogFilters));
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
     }
     return dialog;
@@ -107,51 +143,44 @@ TForm2::TForm2()
       Button3(new QPushButton(this)), Label1(new QLabel(this)), Label2(new QLabel(this)),
       OpenDialog1(nullptr), SaveDialog1(nullptr), ProgressBar1(new TProgressBar(this)),
       SpinEdit1(new TSpinEdit(this)), SpinEdit2(new TSpinEdit(this)) {
-    setWindowTitle(QString::fromLatin1(WindowCaption));
+    setWindowTitle(Text(ui::WindowCaption));
     setFont(WindowFont());
-    move(229, 210);
-    resize(356, 124);
+    move(ui::WindowLeft, ui::WindowTop);
+    resize(ui::WindowClientWidth, ui::WindowClientHeight);
 
-    Image1->setGeometry(95, 8, 256, 64);
-
-    Button1->setGeometry(8, 8, 81, 25);
-    Button1->setText(QStringLiteral("Open Palette"));
-    Button2->setGeometry(8, 60, 81, 25);
-    Button2->setText(QStringLiteral("Generate"));
-    Button2->setEnabled(false);
-    Button3->setGeometry(8, 91, 81, 25);
-    Button3->setText(QStringLiteral("Save As"));
-    Button3->setEnabled(false);
-
-    Label1->setGeometry(95, 107, 206, 13);
-    Label1->setText(QStringLiteral("Calibrations 0 to 5: dark, light"));
-    Label2->setGeometry(95, 93, 238, 13);
-    Label2->setText(QStringLiteral("Shades of every colour of a palette"));
+    Design(Image1, ui::Image1Design);
+    Design(Button1, ui::Button1Design);
+    Design(Button2, ui::Button2Design);
+    Design(Button3, ui::Button3Design);
+    Design(Label1, ui::Label1Design);
+    Design(Label2, ui::Label2Design);
     for (QLabel* label : {Label1, Label2})
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    ProgressBar1->setGeometry(95, 78, 257, 17);
+    Design(ProgressBar1, ui::ProgressBar1Design);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
 
-    SpinEdit1->setGeometry(8, 39, 33, 22);
-    SpinEdit1->setToolTip(QStringLiteral("Dark Color Difference Calibration"));
-    SpinEdit2->setGeometry(56, 39, 33, 22);
-    SpinEdit2->setToolTip(QStringLiteral("Light Color Difference Calibration"));
+    Design(SpinEdit1, ui::SpinEdit1Design);
+    Design(SpinEdit2, ui::SpinEdit2Design);
     for (TSpinEdit* box : {SpinEdit1, SpinEdit2}) {
-        box->SetMinValue(0);
-        box->SetMaxValue(5);
-        box->SetIncrement(1);
-        box->SetValue(3);
-        box->setToolTipDuration(2500);
+        box->SetMinValue(ui::CalibrationRules.MinValue());
+        box->SetMaxValue(ui::CalibrationRules.MaxValue());
+        box->SetIncrement(ui::CalibrationRules.Increment());
+        box->SetValue(ui::CalibrationDefault);
+        box->setToolTipDuration(ui::ToolTipDuration);
     }
+    Enable(this, ui::WindowSituation::AfterStartUp);
 
-    // The progress bar, fourth in the tab order, is no tab stop.
-    QWidget::setTabOrder(Button1, Button2);
-    QWidget::setTabOrder(Button2, Button3);
-    QWidget::setTabOrder(Button3, SpinEdit1);
-    QWidget::setTabOrder(SpinEdit1, SpinEdit2);
+    // The tab order as designed; the progress bar has no tab stop and takes no focus.
+    QWidget* previous = nullptr;
+    for (const ui::ControlDesign* design : ui::TabStops()) {
+        auto* control = findChild<QWidget*>(Text(design->name), Qt::FindDirectChildrenOnly);
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 
     ConnectClick(Button1, this, &TForm2::Button1Click);
     ConnectClick(Button2, this, &TForm2::Button2Click);
@@ -168,19 +197,15 @@ void TForm2::FormCreate(QObject*) {
 void TForm2::Button1Click(QObject*) {
     if (!Execute(OpenDialog(OpenDialog1, this)))
         return;
-    Button1->setEnabled(false);
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
+    Enable(this, ui::WindowSituation::WhileLoading);
     const kestrova::PaletteLoadResult result =
         kestrova::LoadPalette(LocalFileName(FileName(OpenDialog1)), Palette);
+    if (result != kestrova::PaletteLoadResult::Ok)
+        ShowErrorBox(Text(kestrova::PaletteLoadMessage(result)));
+    Enable(this, ui::SituationAfterLoad(result));
     if (result == kestrova::PaletteLoadResult::Ok) {
-        Button1->setEnabled(true);
-        Button2->setEnabled(true);
         kestrova::ClearImage(Image1->Bitmap());
         Image1->Changed();
-    } else {
-        ShowErrorBox(QString::fromLatin1(kestrova::PaletteLoadMessage(result)));
-        Button1->setEnabled(true);
     }
 }
 
@@ -191,11 +216,7 @@ void TForm2::Button2Click(QObject*) {
     SpinEdit2->BringWithinLimits();
 
     ProgressBar1->setValue(0);
-    Button1->setEnabled(false);
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
-    SpinEdit1->setEnabled(false);
-    SpinEdit2->setEnabled(false);
+    Enable(this, ui::WindowSituation::WhileGenerating);
     if (!Image1->Bitmap())
         kestrova::ClearImage(Image1->Bitmap());
     kestrova::GenerateShading(Palette, SpinEdit1->Value(), SpinEdit2->Value(), *Image1->Bitmap(),
@@ -203,20 +224,16 @@ void TForm2::Button2Click(QObject*) {
                                   Image1->Changed();
                                   StepProgress();
                               });
-    Button1->setEnabled(true);
-    Button2->setEnabled(true);
-    Button3->setEnabled(true);
-    SpinEdit1->setEnabled(true);
-    SpinEdit2->setEnabled(true);
+    Enable(this, ui::WindowSituation::AfterGeneration);
 }
 
 void TForm2::Button3Click(QObject*) {
     if (!Execute(SaveDialog(SaveDialog1, this)))
         return;
-    const QString fileName = FileName(SaveDialog1) + QStringLiteral(".bmp");
+    const std::string fileName = ui::AppendBitmapExtension(LocalFileName(FileName(SaveDialog1)));
     if (!Image1->Bitmap())
         kestrova::ClearImage(Image1->Bitmap());
-    kestrova::SaveImage(*Image1->Bitmap(), LocalFileName(fileName));
+    kestrova::SaveImage(*Image1->Bitmap(), fileName);
 }
 
 void StepProgress() {
