@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "image_encoding.h"
+
 #include <array>
 #include <charconv>
 #include <optional>
@@ -9,7 +11,18 @@ namespace kestrova::cli {
 
 namespace {
 
-enum class Option { Dark, Light, Output, OutputDir, Help, Version };
+enum class Option {
+    Dark,
+    Light,
+    Output,
+    OutputDir,
+    Format,
+    PaletteFormat,
+    WritePalette,
+    NoImage,
+    Help,
+    Version
+};
 
 struct OptionName {
     Option option;
@@ -18,11 +31,15 @@ struct OptionName {
     bool takesValue;
 };
 
-constexpr std::array<OptionName, 6> OptionNames{{
+constexpr std::array<OptionName, 10> OptionNames{{
     {Option::Dark, 'd', "dark", true},
     {Option::Light, 'l', "light", true},
     {Option::Output, 'o', "output", true},
     {Option::OutputDir, '\0', "output-dir", true},
+    {Option::Format, '\0', "format", true},
+    {Option::PaletteFormat, '\0', "palette-format", true},
+    {Option::WritePalette, '\0', "write-palette", true},
+    {Option::NoImage, '\0', "no-image", false},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
 }};
@@ -99,8 +116,11 @@ class Parser {
         if (!written.name->takesValue) {
             if (written.attachedValue)
                 return Fail("option '" + written.spelling + "' takes no value");
-            result_.kind =
-                written.name->option == Option::Help ? CommandKind::Help : CommandKind::Version;
+            if (written.name->option == Option::NoImage)
+                result_.options.writeImage = false;
+            else
+                result_.kind =
+                    written.name->option == Option::Help ? CommandKind::Help : CommandKind::Version;
             return;
         }
         std::optional<std::string> value = written.attachedValue;
@@ -138,6 +158,27 @@ class Parser {
             }
             options.output = value;
             return;
+        case Option::Format:
+            if (value == "bmp" || value == "png") {
+                options.imageFormat = value == "png" ? ImageFormat::Png : ImageFormat::Bmp;
+                if (!ImageFormatAvailable(options.imageFormat))
+                    return Fail("PNG images are not available in this build");
+                return;
+            }
+            return Fail("option '" + written.spelling + "' needs bmp or png, not '" + value + "'");
+        case Option::PaletteFormat:
+            if (const std::optional<PaletteFormat> format = PaletteFormatNamed(value)) {
+                options.paletteFormat = *format;
+                return;
+            }
+            return Fail("option '" + written.spelling +
+                        "' needs auto, kestrova, gpl, jasc, riff, act or rgb, not '" + value + "'");
+        case Option::WritePalette:
+            if (value.empty())
+                return Fail("option '" + written.spelling + "' needs a value");
+            options.paletteOutput = value;
+            return;
+        case Option::NoImage:
         case Option::Help:
         case Option::Version:
             return;
@@ -145,13 +186,29 @@ class Parser {
     }
 
     void CheckCombination() {
-        const std::size_t palettes = result_.options.palettes.size();
+        const ShadeOptions& options = result_.options;
+        const std::size_t palettes = options.palettes.size();
+        const bool writesPalette = !options.paletteOutput.empty();
         if (outputFileGiven_ && outputDirGiven_)
             Fail("options '-o' and '--output-dir' cannot be used together");
+        else if (!options.writeImage && !writesPalette)
+            Fail("option '--no-image' needs '--write-palette'");
+        else if (!options.writeImage && (outputFileGiven_ || outputDirGiven_))
+            Fail(std::string("options '--no-image' and '") +
+                 (outputFileGiven_ ? "-o" : "--output-dir") + "' cannot be used together");
+        else if (options.outputMode == OutputMode::ToStandardOutput && options.paletteOutput == "-")
+            Fail("options '-o -' and '--write-palette -' cannot both write to standard output");
         else if (palettes == 0)
             Fail("no palette file given");
         else if (outputFileGiven_ && palettes > 1)
-            Fail("option '-o' takes one palette, but " + std::to_string(palettes) + " were given");
+            Fail(TakesOnePalette("-o", palettes));
+        else if (writesPalette && palettes > 1)
+            Fail(TakesOnePalette("--write-palette", palettes));
+    }
+
+    static std::string TakesOnePalette(const std::string& option, std::size_t palettes) {
+        return "option '" + option + "' takes one palette, but " + std::to_string(palettes) +
+               " were given";
     }
 
     void Fail(std::string message) {

@@ -1,15 +1,18 @@
 #include "output_naming.h"
 
+#include "image_encoding.h"
+
 namespace kestrova::cli {
 
 OutputTarget OutputFor(const std::string& palette, const ShadeOptions& options) {
     const std::filesystem::path palettePath(palette);
+    const std::filesystem::path extension(ImageFileExtension(options.imageFormat));
     switch (options.outputMode) {
     case OutputMode::BesidePalette:
-        return {false, std::filesystem::path(palettePath).replace_extension(".bmp")};
+        return {false, std::filesystem::path(palettePath).replace_extension(extension)};
     case OutputMode::IntoFolder:
         return {false, std::filesystem::path(options.output) /
-                           palettePath.filename().replace_extension(".bmp")};
+                           palettePath.filename().replace_extension(extension)};
     case OutputMode::ToFile:
         return {false, std::filesystem::path(options.output)};
     case OutputMode::ToStandardOutput:

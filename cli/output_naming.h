@@ -12,8 +12,8 @@ struct OutputTarget {
     std::filesystem::path file; // when not to standard output
 };
 
-// Where the image of one palette goes. The palette's extension becomes ".bmp"; a palette
-// without one gets ".bmp" appended.
+// Where the image of one palette goes. The palette's extension becomes the image format's,
+// ".bmp" or ".png"; a palette without one gets it appended.
 OutputTarget OutputFor(const std::string& palette, const ShadeOptions& options);
 
 } // namespace kestrova::cli

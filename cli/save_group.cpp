@@ -23,6 +23,10 @@ void SaveGroup::Fail(const std::string& palette, std::string failure) {
     outcomes_.push_back({palette, std::move(failure), false});
 }
 
+void SaveGroup::Note(const std::string& palette, std::string text) {
+    outcomes_.push_back({palette, std::move(text), false, true});
+}
+
 void SaveGroup::Settle() {
     const std::vector<SavedFile> saved = batch_.Commit();
     std::vector<FileIdentity> written;
@@ -36,7 +40,7 @@ void SaveGroup::Settle() {
         }
         if (!outcome.failure.empty()) {
             errors_ << ProgramName << ": " << outcome.palette << ": " << outcome.failure << '\n';
-            anyFailed_ = true;
+            anyFailed_ = anyFailed_ || !outcome.note;
         }
     }
     outcomes_.clear();

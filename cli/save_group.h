@@ -23,6 +23,8 @@ class SaveGroup {
     void Save(const std::string& palette, const std::filesystem::path& output,
               const OutputCheck& check, std::span<const std::uint8_t> bytes);
     void Fail(const std::string& palette, std::string failure);
+    // Something to say about a palette that is not a failure, reported in its place.
+    void Note(const std::string& palette, std::string text);
     // Makes the group's images durable, puts them in place and reports the group's failures.
     void Settle();
     bool AnyFailed() const { return anyFailed_; }
@@ -32,6 +34,7 @@ class SaveGroup {
         std::string palette;
         std::string failure;
         bool inBatch = false; // the failure comes from the commit
+        bool note = false;    // the text is said, but is no failure
     };
 
     OutputGuard& guard_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "palette_format.h"
+
 #include <string>
 #include <vector>
 
@@ -16,11 +18,18 @@ enum class OutputMode {
     ToStandardOutput, // "-o -"
 };
 
+enum class ImageFormat { Bmp, Png };
+
 struct ShadeOptions {
     int darkCalibration = DefaultCalibration;
     int lightCalibration = DefaultCalibration;
     OutputMode outputMode = OutputMode::BesidePalette;
     std::string output;
+    ImageFormat imageFormat = ImageFormat::Bmp;
+    bool writeImage = true;
+    PaletteFormat paletteFormat = PaletteFormat::Auto;
+    // Where the palette goes as a Kestrova palette file; empty for nowhere, "-" standard output.
+    std::string paletteOutput;
     std::vector<std::string> palettes;
 };
 

@@ -27,16 +27,19 @@ PaletteLoadResult LoadPalette(const std::string& fileName, Palette& palette,
     const std::unique_ptr<InputFile> file = open(fileName);
     if (!file)
         return PaletteLoadResult::CannotOpen;
+    return LoadPaletteFrom(*file, palette);
+}
 
-    const std::optional<std::uint64_t> size = file->SeekToEnd();
+PaletteLoadResult LoadPaletteFrom(InputFile& file, Palette& palette) {
+    const std::optional<std::uint64_t> size = file.SeekToEnd();
     if (size != PaletteFileSize)
         return PaletteLoadResult::InvalidSize;
-    if (!file->SeekToStart())
+    if (!file.SeekToStart())
         return PaletteLoadResult::ReadError;
 
     // Read aside first, so a short read cannot leave half of a new palette over the old one.
     std::array<std::uint8_t, PaletteFileSize> bytes{};
-    if (file->Read(bytes) != PaletteFileSize)
+    if (file.Read(bytes) != PaletteFileSize)
         return PaletteLoadResult::ReadError;
 
     for (std::size_t i = 0; i < PaletteEntryCount; ++i) {

@@ -27,5 +27,7 @@ std::string_view PaletteLoadMessage(PaletteLoadResult result);
 PaletteLoadResult LoadPalette(const std::string& fileName, Palette& palette);
 PaletteLoadResult LoadPalette(const std::string& fileName, Palette& palette,
                               const InputFileOpener& open);
+// The same from a file already open, from its size check on.
+PaletteLoadResult LoadPaletteFrom(InputFile& file, Palette& palette);
 
 } // namespace kestrova

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shade_options.h"
+#include "shading_image.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kestrova::cli {
+
+// PNG needs libpng, which the Windows build goes without.
+bool ImageFormatAvailable(ImageFormat format);
+
+// ".bmp" or ".png".
+std::string_view ImageFileExtension(ImageFormat format);
+
+// The image file's bytes; the format must be available.
+std::vector<std::uint8_t> EncodeImage(const ShadingImage& image, ImageFormat format);
+
+} // namespace kestrova::cli
