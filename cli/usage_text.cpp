@@ -5,9 +5,9 @@
 namespace kestrova::cli {
 
 std::string HelpText() {
-    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] PALETTE...
-Draws the land-shading image of each Kestrova palette file (256 colours, 1024 bytes) and saves
-it as a 256 x 64 Windows bitmap beside the palette, its extension replaced by .bmp.
+    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png] [--palette-format FORMAT] [--write-palette FILE [--no-image]] PALETTE...
+Draws the land-shading image of each palette file (256 colours) and saves it as a 256 x 64
+Windows bitmap beside the palette, its extension replaced by .bmp.
 
 Options:
   -d, --dark N          dark calibration, a whole number from 0 to 5 (default 3)
@@ -15,14 +15,32 @@ Options:
   -o, --output FILE     write the image to FILE exactly as given (one palette only);
                         "-o -" writes it to standard output
       --output-dir DIR  write each image into DIR, named after its palette
+      --format bmp|png  the image's format: a 32-bit Windows bitmap (bmp, the default) or
+                        an 8-bit RGB PNG (png), named .bmp or .png after its palette
+      --palette-format FORMAT
+                        how the palettes are read (default auto):
+                          auto      a Kestrova palette, or a gpl, jasc or riff file
+                                    told apart by its first bytes
+                          kestrova  1024 bytes, 4 per colour: red, green, blue, unused
+                          gpl       GIMP palette
+                          jasc      JASC palette (Paint Shop Pro .pal)
+                          riff      RIFF palette (Microsoft .pal)
+                          act       Photoshop colour table, 768 or 772 bytes
+                          rgb       768 bytes, 3 per colour: red, green, blue
+                        A palette of fewer than 256 colours is filled up with black,
+                        and said so on standard error
+      --write-palette FILE
+                        write the palette (one only) to FILE as a 1024-byte Kestrova
+                        palette, each fourth byte 0; "-" writes it to standard output
+      --no-image        write no image, only the palette of --write-palette
   -h, --help            show this help and exit
       --version         show the version and exit
 
-No image is written over a palette of the same run, nor over an image the run has written.
+No file is written over a palette of the same run, nor over a file the run has written.
 
 Exit status:
-  0  every image was written
-  1  a palette could not be read or an image not saved; the other palettes are still done
+  0  everything asked for was written
+  1  a palette could not be read or a file not saved; the other palettes are still done
   2  the command line is wrong; nothing was written
 )";
 }

@@ -128,6 +128,61 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a.dat"}}),
     [](const auto& info) { return info.param.name; });
 
+struct FormatOptionsCase {
+    std::string name;
+    Arguments arguments;
+    ImageFormat image;
+    PaletteFormat palette;
+    std::string paletteOutput;
+    bool writeImage;
+};
+
+class FormatOptions : public ::testing::TestWithParam<FormatOptionsCase> {};
+
+TEST_P(FormatOptions, GiveTheFormatsAndThePaletteOutput) {
+    const FormatOptionsCase& c = GetParam();
+    const ParsedCommand command = Parse(c.arguments);
+    ASSERT_EQ(command.kind, CommandKind::Shade) << command.usageError;
+    EXPECT_EQ(command.options.imageFormat, c.image);
+    EXPECT_EQ(command.options.paletteFormat, c.palette);
+    EXPECT_EQ(command.options.paletteOutput, c.paletteOutput);
+    EXPECT_EQ(command.options.writeImage, c.writeImage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatOptions,
+    ::testing::Values(
+        FormatOptionsCase{"defaults", {"p.dat"}, ImageFormat::Bmp, PaletteFormat::Auto, "", true},
+        FormatOptionsCase{
+            "bmp", {"--format", "bmp", "p.dat"}, ImageFormat::Bmp, PaletteFormat::Auto, "", true},
+        FormatOptionsCase{"each_palette_format",
+                          {"--palette-format=gpl", "--palette-format", "jasc",
+                           "--palette-format=riff", "--palette-format=act",
+                           "--palette-format=kestrova", "--palette-format=rgb", "p.raw"},
+                          ImageFormat::Bmp,
+                          PaletteFormat::RawRgb,
+                          "",
+                          true},
+        FormatOptionsCase{"palette_format_auto_again",
+                          {"--palette-format=act", "--palette-format=auto", "p.dat"},
+                          ImageFormat::Bmp,
+                          PaletteFormat::Auto,
+                          "",
+                          true},
+        FormatOptionsCase{"write_palette_with_the_image",
+                          {"--write-palette", "pal0-x.dat", "x.gpl"},
+                          ImageFormat::Bmp,
+                          PaletteFormat::Auto,
+                          "pal0-x.dat",
+                          true},
+        FormatOptionsCase{"write_palette_alone_to_standard_output",
+                          {"--no-image", "--write-palette=-", "--palette-format", "act", "x.act"},
+                          ImageFormat::Bmp,
+                          PaletteFormat::Act,
+                          "-",
+                          false}),
+    [](const auto& info) { return info.param.name; });
+
 struct StopCase {
     std::string name;
     Arguments arguments;
@@ -209,7 +264,39 @@ INSTANTIATE_TEST_SUITE_P(
                      "options '-o' and '--output-dir' cannot be used together"},
         RejectedCase{"output_dir_and_output",
                      {"--output-dir", "d", "--output=x.bmp", "a.dat"},
-                     "options '-o' and '--output-dir' cannot be used together"}),
+                     "options '-o' and '--output-dir' cannot be used together"},
+        RejectedCase{"unknown_image_format",
+                     {"--format", "jpg", "a.dat"},
+                     "option '--format' needs bmp or png, not 'jpg'"},
+        RejectedCase{"image_format_in_capitals",
+                     {"--format=PNG", "a.dat"},
+                     "option '--format' needs bmp or png, not 'PNG'"},
+        RejectedCase{"unknown_palette_format",
+                     {"--palette-format", "pal", "a.pal"},
+                     "option '--palette-format' needs auto, kestrova, gpl, jasc, riff, act or "
+                     "rgb, not 'pal'"},
+        RejectedCase{"write_palette_empty",
+                     {"--write-palette=", "a.gpl"},
+                     "option '--write-palette' needs a value"},
+        RejectedCase{"write_palette_with_two_palettes",
+                     {"--write-palette", "p.dat", "a.gpl", "b.gpl"},
+                     "option '--write-palette' takes one palette, but 2 were given"},
+        RejectedCase{"no_image_alone",
+                     {"--no-image", "a.gpl"},
+                     "option '--no-image' needs '--write-palette'"},
+        RejectedCase{"no_image_with_a_value",
+                     {"--no-image=yes", "--write-palette", "p.dat", "a.gpl"},
+                     "option '--no-image' takes no value"},
+        RejectedCase{"no_image_with_output",
+                     {"--no-image", "--write-palette", "p.dat", "-o", "x.bmp", "a.gpl"},
+                     "options '--no-image' and '-o' cannot be used together"},
+        RejectedCase{"no_image_with_output_dir",
+                     {"--no-image", "--write-palette", "p.dat", "--output-dir", "d", "a.gpl"},
+                     "options '--no-image' and '--output-dir' cannot be used together"},
+        RejectedCase{"palette_and_image_both_to_standard_output",
+                     {"--write-palette", "-", "-o", "-", "a.gpl"},
+                     "options '-o -' and '--write-palette -' cannot both write to standard "
+                     "output"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

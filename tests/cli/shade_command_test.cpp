@@ -471,7 +471,9 @@ TEST_F(ShadeCommand, HelpShowsTheUsageAndWritesNothing) {
     const ChildOutcome run = Run({"pal.dat", "--help"});
 
     const std::string usage = "Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] "
-                              "[-o FILE | --output-dir DIR] PALETTE...\n";
+                              "[-o FILE | --output-dir DIR] [--format bmp|png] "
+                              "[--palette-format FORMAT] [--write-palette FILE [--no-image]] "
+                              "PALETTE...\n";
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardError, "");
     EXPECT_EQ(TextOf(run.standardOutput).substr(0, usage.size()), usage);

@@ -1,0 +1,387 @@
+// kestrova-shade with palette editors' files, --write-palette and PNG images, run as a user runs
+// it: the built program in a fresh folder.
+#include "bitmap_file.h"
+#include "child_process.h"
+#include "palette.h"
+#include "shading_image.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#ifdef KESTROVA_HAVE_PNG
+#include <png.h>
+#endif
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ChildOutcome;
+using testing_support::TempFolder;
+using Arguments = std::vector<std::string>;
+using Bytes = std::vector<std::uint8_t>;
+
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string ErrorLine(const std::string& palette, const std::string& message) {
+    return "kestrova-shade: " + palette + ": " + message + "\n";
+}
+
+std::string Warning(const std::string& palette, int colours) {
+    return ErrorLine(palette, "has " + std::to_string(colours) + " colours; the remaining " +
+                                  std::to_string(256 - colours) + " are black");
+}
+
+Bytes Text(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// Colour i of the test palettes, as red, green, blue.
+std::array<std::uint8_t, 3> Colour(int i) {
+    return {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+            static_cast<std::uint8_t>(i * 7 + 3)};
+}
+
+// The Kestrova palette of the first `count` test colours, the rest black, fourth bytes as given.
+Bytes Kestrova(int count, std::uint8_t fourth = 0) {
+    Bytes bytes(PaletteFileSize, 0);
+    for (int i = 0; i < 256; ++i) {
+        if (i < count) {
+            const auto c = Colour(i);
+            std::copy(c.begin(), c.end(), bytes.begin() + 4 * i);
+        }
+        bytes[4 * i + 3] = fourth;
+    }
+    return bytes;
+}
+
+std::string ColourLines(int count, const std::string& lineEnd, bool named) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const auto c = Colour(i);
+        text += std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) +
+                (named ? "\tcolour " + std::to_string(i) : "") + lineEnd;
+    }
+    return text;
+}
+
+Bytes Gimp(int count) {
+    return Text("GIMP Palette\nName: test\nColumns: 16\n#\n" + ColourLines(count, "\n", true));
+}
+
+Bytes Jasc(int count) {
+    return Text("JASC-PAL\r\n0100\r\n" + std::to_string(count) + "\r\n" +
+                ColourLines(count, "\r\n", false));
+}
+
+Bytes Triples(int count, int flags = -1) {
+    Bytes bytes;
+    for (int i = 0; i < count; ++i) {
+        const auto c = Colour(i);
+        bytes.insert(bytes.end(), c.begin(), c.end());
+        if (flags >= 0)
+            bytes.push_back(static_cast<std::uint8_t>(flags));
+    }
+    return bytes;
+}
+
+void AppendLittle32(Bytes& bytes, std::uint32_t value) {
+    for (int b = 0; b < 4; ++b)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * b)));
+}
+
+// RIFF, its size, PAL, a data chunk of version 0x0300, the count and R, G, B, flags entries.
+Bytes Riff(int count) {
+    const auto dataSize = static_cast<std::uint32_t>(4 + 4 * count);
+    Bytes bytes = Text("RIFF");
+    AppendLittle32(bytes, 4 + 8 + dataSize);
+    const Bytes marks = Text("PAL data");
+    bytes.insert(bytes.end(), marks.begin(), marks.end());
+    AppendLittle32(bytes, dataSize);
+    bytes.insert(bytes.end(), {0x00, 0x03, static_cast<std::uint8_t>(count), 0});
+    const Bytes entries = Triples(count, 0x04);
+    bytes.insert(bytes.end(), entries.begin(), entries.end());
+    return bytes;
+}
+
+Bytes ExpectedBitmap(const Bytes& kestrova, int dark = 3, int light = 3) {
+    Palette palette{};
+    for (std::size_t i = 0; i < PaletteEntryCount; ++i)
+        for (std::size_t b = 0; b < 4; ++b)
+            palette[i] |= PaletteEntry{kestrova[i * 4 + b]} << (8 * b);
+    ShadingImage image;
+    GenerateShading(palette, dark, light, image, [] {});
+    const BitmapBytes bitmap = EncodeBitmap(image);
+    return {bitmap.begin(), bitmap.end()};
+}
+
+class ShadeFormats : public ::testing::Test {
+  protected:
+    fs::path Work() const { return work_.Path(); }
+    ChildOutcome Run(const Arguments& arguments) const {
+        return testing_support::RunChild(KESTROVA_SHADE_PATH, arguments, work_.Path(),
+                                         capture_ / "stdout", capture_ / "stderr");
+    }
+    void Write(const std::string& name, const Bytes& bytes) const {
+        fs::create_directories((work_.Path() / name).parent_path());
+        testing_support::WriteBytes(work_ / name, bytes);
+    }
+    Bytes Read(const std::string& name) const { return testing_support::ReadBytes(work_ / name); }
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(work_.Path()))
+            if (!entry.is_directory())
+                names.insert(entry.path().lexically_relative(work_.Path()).generic_string());
+        return names;
+    }
+
+  private:
+    TempFolder work_;
+    TempFolder capture_;
+};
+
+struct FormatCase {
+    std::string name;
+    std::string file;
+    Bytes bytes;
+    Arguments options;
+    int colours;
+};
+
+class ShadeFormatsRead : public ShadeFormats, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ShadeFormatsRead, DrawsTheImageOfTheSameColoursAsAKestrovaPalette) {
+    const FormatCase& c = GetParam();
+    Write(c.file, c.bytes);
+    Arguments arguments = c.options;
+    arguments.insert(arguments.end(), {"-o", "out.bmp", c.file});
+
+    const ChildOutcome run = Run(arguments);
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardError, c.colours < 256 ? Warning(c.file, c.colours) : "");
+    EXPECT_EQ(Read("out.bmp"), ExpectedBitmap(Kestrova(c.colours)));
+    EXPECT_EQ(Files(), (std::set<std::string>{c.file, "out.bmp"}));
+}
+
+const Arguments AutoFormat{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShadeFormatsRead,
+    ::testing::Values(FormatCase{"kestrova", "pal0-a.dat", Kestrova(256), AutoFormat, 256},
+                      FormatCase{"gimp", "a.gpl", Gimp(256), AutoFormat, 256},
+                      FormatCase{"gimp_of_sixteen", "a.gpl", Gimp(16), AutoFormat, 16},
+                      FormatCase{
+                          "gimp_asked_for", "a.txt", Gimp(256), {"--palette-format", "gpl"}, 256},
+                      FormatCase{"jasc", "a.pal", Jasc(256), AutoFormat, 256},
+                      FormatCase{"jasc_of_two", "a.pal", Jasc(2), AutoFormat, 2},
+                      FormatCase{"riff", "a.pal", Riff(255), {"--palette-format=riff"}, 255},
+                      FormatCase{"act", "a.act", Triples(256), {"--palette-format", "act"}, 256},
+                      FormatCase{"act_with_count",
+                                 "a.act",
+                                 [] {
+                                     Bytes bytes = Triples(256);
+                                     bytes.insert(bytes.end(), {0, 100, 0xFF, 0xFF});
+                                     return bytes;
+                                 }(),
+                                 {"--palette-format", "act"},
+                                 100},
+                      FormatCase{"rgb", "a.raw", Triples(256), {"--palette-format", "rgb"}, 256}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten) {
+    Write("first.gpl", Gimp(256));
+    Write("high.gpl", Text("GIMP Palette\n1 2 3\n4 256 6\n"));
+    Write("cut.pal", Text("JASC-PAL\r\n0100\r\n8\r\n" + ColourLines(7, "\r\n", false)));
+    Write("many.gpl", Gimp(257));
+    Write("short.act", Triples(200));
+    Write("last.pal", Jasc(256));
+
+    const ChildOutcome run = Run({"first.gpl", "high.gpl", "cut.pal", "many.gpl", "last.pal"});
+    const ChildOutcome act = Run({"--palette-format", "act", "short.act"});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError,
+              ErrorLine("high.gpl", "GIMP palette line 3: value 256 is outside 0..255") +
+                  ErrorLine("cut.pal", "JASC palette line 11: the file ends after 7 of 8 colours") +
+                  ErrorLine("many.gpl", "GIMP palette line 261: more than 256 colours"));
+    EXPECT_EQ(act.exitStatus, 1);
+    EXPECT_EQ(act.standardError,
+              ErrorLine("short.act", "Photoshop colour table: the file ends at byte 600; it "
+                                     "must be 768 or 772 bytes"));
+    EXPECT_EQ(Read("first.bmp"), ExpectedBitmap(Kestrova(256)));
+    EXPECT_EQ(Read("last.bmp"), ExpectedBitmap(Kestrova(256)));
+    EXPECT_EQ(Files(), (std::set<std::string>{"cut.pal", "first.bmp", "first.gpl", "high.gpl",
+                                              "last.bmp", "last.pal", "many.gpl", "short.act"}));
+}
+
+struct WritePaletteCase {
+    std::string name;
+    std::string input;
+    Bytes bytes;
+    Arguments arguments;
+    std::set<std::string> files; // besides the input
+    bool toStandardOutput;
+};
+
+class ShadeFormatsWritePalette : public ShadeFormats,
+                                 public ::testing::WithParamInterface<WritePaletteCase> {};
+
+TEST_P(ShadeFormatsWritePalette, WritesTheColoursAsAKestrovaPaletteWithZeroFourthBytes) {
+    const WritePaletteCase& c = GetParam();
+    Write(c.input, c.bytes);
+    Write("pal0-out.dat", Text("an older palette"));
+    Arguments arguments = c.arguments;
+    arguments.push_back(c.input);
+
+    const ChildOutcome run = Run(arguments);
+
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+    std::set<std::string> files = c.files;
+    files.insert({c.input, "pal0-out.dat"});
+    EXPECT_EQ(Files(), files);
+    if (c.toStandardOutput) {
+        EXPECT_EQ(run.standardOutput, Kestrova(256));
+        EXPECT_EQ(Read("pal0-out.dat"), Text("an older palette"));
+    } else {
+        EXPECT_EQ(Read("pal0-out.dat"), Kestrova(256));
+    }
+    if (files.contains("in.bmp")) {
+        EXPECT_EQ(Read("in.bmp"), ExpectedBitmap(Kestrova(256), 1, 2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShadeFormatsWritePalette,
+    ::testing::Values(WritePaletteCase{"with_the_image",
+                                       "in.gpl",
+                                       Gimp(256),
+                                       {"-d1", "-l2", "--write-palette", "pal0-out.dat"},
+                                       {"in.bmp"},
+                                       false},
+                      WritePaletteCase{"alone_over_an_older_one_fourth_bytes_cleared",
+                                       "in.dat",
+                                       Kestrova(256, 0xEE),
+                                       {"--no-image", "--write-palette=pal0-out.dat"},
+                                       {},
+                                       false},
+                      WritePaletteCase{"to_standard_output",
+                                       "in.pal",
+                                       Jasc(256),
+                                       {"--write-palette", "-", "--no-image"},
+                                       {},
+                                       true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ShadeFormats, WrittenPaletteNeverReplacesItsOwnInput) {
+    Write("in.gpl", Gimp(256));
+
+    const ChildOutcome run = Run({"--write-palette", "./in.gpl", "in.gpl"});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError,
+              ErrorLine("in.gpl", "Output \"./in.gpl\" would replace a palette"));
+    EXPECT_EQ(Read("in.gpl"), Gimp(256));
+    EXPECT_EQ(Read("in.bmp"), ExpectedBitmap(Kestrova(256)));
+}
+
+#ifdef KESTROVA_HAVE_PNG
+// Every pixel of a PNG file, as red, green, blue per pixel, row by row from the top.
+Bytes DecodePng(const Bytes& file) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
+        return {};
+    EXPECT_EQ(png.width, 256u);
+    EXPECT_EQ(png.height, 64u);
+    EXPECT_EQ(png.format, PNG_FORMAT_RGB);
+    png.format = PNG_FORMAT_RGB;
+    Bytes pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    return pixels;
+}
+
+// The same from a bitmap, whose rows are stored bottom-up as blue, green, red, unused.
+Bytes PixelsOfBitmap(const Bytes& bitmap) {
+    Bytes pixels;
+    for (std::size_t y = 0; y < 64; ++y) {
+        for (std::size_t x = 0; x < 256; ++x) {
+            const std::size_t at = BitmapHeaderSize + (63 - y) * BitmapRowSize + x * 4;
+            pixels.insert(pixels.end(), {bitmap.at(at + 2), bitmap.at(at + 1), bitmap.at(at)});
+        }
+    }
+    return pixels;
+}
+
+struct PngCase {
+    std::string name;
+    Arguments arguments;
+    std::string png; // empty: standard output
+};
+
+class ShadeFormatsPng : public ShadeFormats, public ::testing::WithParamInterface<PngCase> {};
+
+TEST_P(ShadeFormatsPng, HoldsEveryPixelOfTheBitmapOfTheSameRun) {
+    const PngCase& c = GetParam();
+    Write("pal0-a.dat", Kestrova(256, 0x80));
+    Write("b.gpl", Gimp(16));
+    fs::create_directory(Work() / "out");
+    Arguments bitmapArguments = c.arguments;
+    for (std::string& argument : bitmapArguments) {
+        if (argument == "png" || argument == "--format=png")
+            argument.replace(argument.size() - 3, 3, "bmp");
+    }
+
+    const ChildOutcome png = Run(c.arguments);
+    const Bytes pngFile = c.png.empty() ? png.standardOutput : Read(c.png);
+    const ChildOutcome bitmap = Run(bitmapArguments);
+    const std::string bitmapName = c.png.empty() ? "" : c.png.substr(0, c.png.size() - 4) + ".bmp";
+    const Bytes bitmapFile = c.png.empty() ? bitmap.standardOutput : Read(bitmapName);
+
+    EXPECT_EQ(png.exitStatus, 0) << png.standardError;
+    EXPECT_EQ(bitmap.exitStatus, 0) << bitmap.standardError;
+    ASSERT_EQ(bitmapFile.size(), BitmapFileSize);
+    const Bytes pngPixels = DecodePng(pngFile);
+    const Bytes bitmapPixels = PixelsOfBitmap(bitmapFile);
+    ASSERT_EQ(pngPixels.size(), bitmapPixels.size()) << "the PNG does not decode";
+    for (std::size_t i = 0; i < pngPixels.size(); ++i)
+        ASSERT_EQ(pngPixels[i], bitmapPixels[i]) << "pixel " << i / 3 % 256 << ", " << i / 768;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShadeFormatsPng,
+    ::testing::Values(
+        PngCase{"beside_the_palette", {"--format", "png", "pal0-a.dat"}, "pal0-a.png"},
+        PngCase{"into_a_folder_from_a_gimp_palette",
+                {"--output-dir", "out", "--format=png", "-d5", "b.gpl"},
+                "out/b.png"},
+        PngCase{"to_standard_output", {"-l", "0", "--format", "png", "-o", "-", "pal0-a.dat"}, ""}),
+    [](const auto& info) { return info.param.name; });
+#else
+TEST_F(ShadeFormats, PngIsSaidToBeUnavailableAndNothingIsWritten) {
+    Write("pal0-a.dat", Kestrova(256));
+
+    const ChildOutcome run = Run({"--format", "png", "pal0-a.dat"});
+
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.standardError, "kestrova-shade: PNG images are not available in this build\n"
+                                 "Try 'kestrova-shade --help' for more information.\n");
+    EXPECT_EQ(Files(), (std::set<std::string>{"pal0-a.dat"}));
+}
+#endif
+
+} // namespace
+} // namespace kestrova
