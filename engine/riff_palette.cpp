@@ -1,5 +1,6 @@
 #include "palette_decoding.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -77,7 +78,7 @@ PaletteDecoding DecodeRiffPalette(std::span<const std::uint8_t> bytes) {
         decoded.count = count;
         return decoded;
     }
-    return fail(at, "no data chunk before the end at byte " + std::to_string(end));
+    return fail(std::min(at, end), "no data chunk before the end at byte " + std::to_string(end));
 }
 
 } // namespace kestrova

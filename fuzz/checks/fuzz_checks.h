@@ -20,4 +20,14 @@ void CheckHexText(const std::uint8_t* data, std::size_t size);
 // load result matches the size, the image drawn from it is saved, read back and compared.
 void CheckPalettePath(const std::uint8_t* data, std::size_t size);
 
+// Any bytes as a palette editor's file of one format: the same answer twice; a refusal that
+// names the format and a line or byte of the file; a palette of at most 256 colours, black past
+// them, that reads back the same when written again (or, for the headerless formats, that holds
+// the file's bytes exactly when its size is right).
+void CheckGimpPalette(const std::uint8_t* data, std::size_t size);
+void CheckJascPalette(const std::uint8_t* data, std::size_t size);
+void CheckRiffPalette(const std::uint8_t* data, std::size_t size);
+void CheckActPalette(const std::uint8_t* data, std::size_t size);
+void CheckRawRgbPalette(const std::uint8_t* data, std::size_t size);
+
 } // namespace kestrova::fuzz

@@ -43,7 +43,12 @@ TEST_P(CorpusReplay, EveryKeptInputPassesItsCheck) {
 
 INSTANTIATE_TEST_SUITE_P(Fuzzers, CorpusReplay,
                          testing::Values(Corpus{"hex_text", CheckHexText},
-                                         Corpus{"palette_path", CheckPalettePath}),
+                                         Corpus{"palette_path", CheckPalettePath},
+                                         Corpus{"gimp_palette", CheckGimpPalette},
+                                         Corpus{"jasc_palette", CheckJascPalette},
+                                         Corpus{"riff_palette", CheckRiffPalette},
+                                         Corpus{"act_palette", CheckActPalette},
+                                         Corpus{"rgb_palette", CheckRawRgbPalette}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
