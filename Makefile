@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON
 
-.PHONY: all deps build run test bench sanitize fuzz package windows-prefix test-windows clean
+.PHONY: all deps build run test bench sanitize fuzz package windows-prefix test-windows \
+	package-windows clean
 
 all: build
 
@@ -67,6 +68,9 @@ package:
 WINDOWS_DIR = build-windows
 WINE_PREFIX = $(CURDIR)/$(WINDOWS_DIR)/wine
 WINE = env WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all /usr/lib/wine/wine64
+CONFIGURE_WINDOWS = cmake -S . -B $(WINDOWS_DIR) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_UI=OFF -DKESTROVA_BUILD_BENCH=OFF
 windows-prefix:
 	tools/install-deps windows
 	$(WINE) wineboot --init
@@ -74,11 +78,19 @@ windows-prefix:
 	cp /usr/share/wine/fonts/*.ttf $(WINE_PREFIX)/drive_c/windows/Fonts/
 
 test-windows: windows-prefix
-	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_UI=OFF \
-	  -DKESTROVA_BUILD_BENCH=OFF
+	$(CONFIGURE_WINDOWS)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
-	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WINDOWS_DIR) -LE package --output-on-failure -j $(JOBS)
+
+# The Windows setup program and zip, in build-windows/packages, then checked under Wine on Xvfb:
+# silent install, the installed kestrova-shade against this machine's, the window started from
+# its Start menu entry and closed, silent uninstall leaving nothing behind.
+package-windows: deps $(BUILD_DIR)/build.ninja windows-prefix
+	tools/install-deps package-windows
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrova-shade
+	$(CONFIGURE_WINDOWS) -DKESTROVA_REFERENCE_SHADE=$(abspath $(BUILD_DIR))/cli/kestrova-shade
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	ctest --test-dir $(WINDOWS_DIR) -L package --output-on-failure
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(PACKAGE_DIR) $(WINDOWS_DIR)
