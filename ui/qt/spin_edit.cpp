@@ -22,7 +22,8 @@ QString FromUtf16(const std::u16string& text) {
 
 } // namespace
 
-TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent), keyRepeat_(this) {
+    keyRepeat_.setObjectName(QStringLiteral("keyRepeat"));
     keyRepeat_.setSingleShot(true);
     keyRepeat_.setTimerType(Qt::PreciseTimer);
     connect(&keyRepeat_, &QTimer::timeout, this, &TSpinEdit::RepeatKey);

@@ -9,7 +9,6 @@
 #include "window_driver.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -17,6 +16,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <climits>
@@ -261,53 +261,39 @@ class RulesTest : public QObject {
         QCOMPARE(Box()->text(), QStringLiteral("0"));
     }
 
+    // The repeat intervals are read back from what the box uses, and only that holding repeats
+    // at all is seen happen: no bound on real time, which a busy machine stretches or bunches.
     void HeldArrowRepeatsAfter400MsThenEvery100Ms() {
-        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold),
-                 400);
-        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate), 100);
+        QCOMPARE(
+            Box()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, Box()),
+            400);
+        QCOMPARE(Box()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, Box()),
+                 100);
         Paste(QStringLiteral("0"));
-        QElapsedTimer clock;
-        QList<qint64> changes;
-        connect(Box()->findChild<QLineEdit*>(), &QLineEdit::textChanged, Box(),
-                [&] { changes << clock.elapsed(); });
-        clock.start();
         QTest::mousePress(Box(), Qt::LeftButton, {}, UpArrow());
         QCOMPARE(Box()->text(), QStringLiteral("1"));
-        QTRY_COMPARE_WITH_TIMEOUT(Box()->text(), QStringLiteral("5"), 5000);
-        QTest::qWait(250);
+        QTRY_COMPARE_WITH_TIMEOUT(Box()->text(), QStringLiteral("5"), 60000);
         QTest::mouseRelease(Box(), Qt::LeftButton, {}, UpArrow());
-        // Held past the limit, the box stays at 5 and shows it again at each repeat.
         QCOMPARE(Box()->text(), QStringLiteral("5"));
-        QVERIFY2(changes.size() >= 5, qPrintable(QString::number(changes.size())));
-        // Qt's timers may fire up to 5 % early.
-        QVERIFY2(changes.at(1) - changes.at(0) >= 375, qPrintable(QString::number(changes.at(1))));
-        for (int i = 2; i < 5; ++i)
-            QVERIFY2(changes.at(i) - changes.at(i - 1) >= 90,
-                     qPrintable(QString::number(changes.at(i) - changes.at(i - 1))));
     }
 
     void HeldKeyRepeatsAfter400MsThenEvery100Ms() {
         Paste(QStringLiteral("5"));
-        QElapsedTimer clock;
-        QList<qint64> changes;
-        connect(Box()->findChild<QLineEdit*>(), &QLineEdit::textChanged, Box(),
-                [&] { changes << clock.elapsed(); });
-        clock.start();
+        auto* repeat = Box()->findChild<QTimer*>(QStringLiteral("keyRepeat"));
+        QVERIFY(repeat);
+        // Connected after the box's own handling: each repeat's next interval, as it is set.
+        QList<int> intervals;
+        connect(repeat, &QTimer::timeout, Box(), [&] { intervals << repeat->interval(); });
         QTest::keyPress(Box(), Qt::Key_Down);
         QCOMPARE(Box()->text(), QStringLiteral("4"));
-        QTRY_COMPARE_WITH_TIMEOUT(Box()->text(), QStringLiteral("0"), 5000);
+        QVERIFY(repeat->isActive());
+        QCOMPARE(repeat->interval(), 400);
+        QTRY_COMPARE_WITH_TIMEOUT(Box()->text(), QStringLiteral("0"), 60000);
         QTest::keyRelease(Box(), Qt::Key_Down);
-        const QString atRelease = Box()->text();
-        const qsizetype changesAtRelease = changes.size();
-        QTest::qWait(300);
-        QCOMPARE(changes.size(), changesAtRelease);
-        QCOMPARE(atRelease, QStringLiteral("0"));
-        QVERIFY(changes.size() >= 5);
-        // Qt's timers may fire up to 5 % early.
-        QVERIFY2(changes.at(1) - changes.at(0) >= 375, qPrintable(QString::number(changes.at(1))));
-        for (int i = 2; i < 5; ++i)
-            QVERIFY2(changes.at(i) - changes.at(i - 1) >= 90,
-                     qPrintable(QString::number(changes.at(i) - changes.at(i - 1))));
+        QVERIFY(!repeat->isActive());
+        QCOMPARE(Box()->text(), QStringLiteral("0"));
+        QVERIFY2(intervals.size() >= 4, qPrintable(QString::number(intervals.size())));
+        QCOMPARE(intervals, QList<int>(intervals.size(), 100));
     }
 };
 

@@ -532,21 +532,65 @@ class WindowTest : public QObject {
         QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(TestPalette(), 3, 0)));
     }
 
+    // With another window active, clicking Generate takes no focus from the box: nothing but
+    // Generate itself brings the box within its limits.
+    void GenerateWithoutTakingTheFocusBringsTheBoxesWithinLimits_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("dark");
+        QTest::addColumn<int>("light");
+        QTest::newRow("dark below") << "SpinEdit1"
+                                    << "-4"
+                                    << "0" << 0 << 3;
+        QTest::newRow("light above") << "SpinEdit2"
+                                     << "12"
+                                     << "5" << 3 << 5;
+    }
+
     void GenerateWithoutTakingTheFocusBringsTheBoxesWithinLimits() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, dark);
+        QFETCH(int, light);
+        TSpinEdit* focused = box == "SpinEdit1" ? Form2->SpinEdit1 : Form2->SpinEdit2;
         QVERIFY(Load(TestPalette()));
-        PutText(Form2->SpinEdit1, QStringLiteral("-4"));
-        PutText(Form2->SpinEdit2, QStringLiteral("12"));
-        QVERIFY(HasFocus(Form2->SpinEdit2));
+        PutText(focused, typed);
+        QWidget other;
+        other.setGeometry(700, 600, 200, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        // Losing the window is not leaving the box.
+        QCOMPARE(focused->text(), typed);
+        QCOMPARE(Form2->focusWidget(), focused->focusProxy() ? focused->focusProxy() : focused);
         QString shownAtStart;
         connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
             if (value == 1)
-                shownAtStart =
-                    Form2->SpinEdit1->text() + QLatin1Char(' ') + Form2->SpinEdit2->text();
+                shownAtStart = focused->text();
         });
-        Form2->Button2->setFocusPolicy(Qt::NoFocus);
         Generate();
-        QCOMPARE(shownAtStart, QStringLiteral("0 5"));
-        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(TestPalette(), 0, 5)));
+        QCOMPARE(QApplication::activeWindow(), &other);
+        QCOMPARE(shownAtStart, shown);
+        QCOMPARE(focused->text(), shown);
+        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(TestPalette(), dark, light)));
+    }
+
+    void SecondGenerationRestartsTheBarAndStepsItToTheEnd() {
+        QVERIFY(Load(TestPalette()));
+        Generate();
+        QCOMPARE(Form2->ProgressBar1->value(), 16384);
+        QList<int> values;
+        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2,
+                [&](int value) { values << value; });
+        Generate();
+        QCOMPARE(values.size(), 16385);
+        QCOMPARE(values.first(), 0);
+        for (int step = 1; step <= 16384; ++step)
+            QVERIFY2(values.at(step) == step,
+                     qPrintable(QStringLiteral("step %1 shows %2").arg(step).arg(values.at(step))));
     }
 
     void GenerationKeepsTheWindowAliveAndPaintsOnlyPerFrame() {
