@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QSettings>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +17,14 @@
 TApplication* Application = nullptr;
 
 namespace {
+
+// The program keeps no settings, but Qt's own file dialog reads its history and last folder from
+// the user's QtProject settings file as it is made and writes them back as it goes. Pointed below
+// a file that is no folder, the user settings can be neither read nor created.
+void KeepNoSettings() {
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
 
 QString ApplicationTitle(const QString& executablePath) {
     const std::u16string title = kestrova::ui::ApplicationTitleFromPath(
@@ -33,6 +42,7 @@ QString ApplicationTitle(const QString& executablePath) {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath())) {
     Application = this;
+    KeepNoSettings();
 }
 
 TApplication::~TApplication() {

@@ -1,8 +1,13 @@
 // The program itself, started as a person starts it: its window appears with its caption where it
-// was designed, and closing that window through the window system ends the program.
+// was designed, and closing that window through the window system ends the program; and a run of
+// its dialogs leaves nothing in the user's home.
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <X11/Xatom.h>
@@ -98,6 +103,39 @@ class ProgramTest : public QObject {
         QVERIFY2(program.waitForFinished(10000), "the program did not end");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // Qt's file dialog keeps its history and last folder in a settings file of the user's, unless
+    // told otherwise; the program keeps nothing between runs.
+    void BothDialogsLeaveNoSettingsBehind() {
+        QTemporaryDir home;
+        QTemporaryDir config;
+        QTemporaryDir elsewhere;
+        QVERIFY(home.isValid() && config.isValid() && elsewhere.isValid());
+        const QString palette = elsewhere.filePath(QStringLiteral("pal0-settings.dat"));
+        QFile file(palette);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(1024, '\x40')) == 1024);
+        file.close();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        // Caches and data are not settings; they go elsewhere.
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), elsewhere.filePath("cache"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), elsewhere.filePath("data"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), elsewhere.path());
+        QProcess driver;
+        driver.setProcessEnvironment(environment);
+        driver.setProcessChannelMode(QProcess::ForwardedChannels);
+        driver.start(QStringLiteral(KESTROVA_DIALOGS_DRIVER), {palette});
+        QVERIFY2(driver.waitForFinished(120000), "the dialogs' run did not end");
+        QCOMPARE(driver.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(driver.exitCode(), 0);
+
+        const QDir::Filters everything =
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(home.path()).entryList(everything), QStringList());
+        QCOMPARE(QDir(config.path()).entryList(everything), QStringList());
     }
 };
 

@@ -61,8 +61,10 @@ void PrepareDrivenApplication(const QTemporaryDir& home) {
     qputenv("XDG_DATA_HOME", path + "/data");
     qputenv("XDG_CACHE_HOME", path + "/cache");
     qputenv("XDG_RUNTIME_DIR", path);
-    // A desktop's native dialogs cannot be driven from here; Qt's own are the same dialog to the
-    // program.
+    UseDrivableDialogs();
+}
+
+void UseDrivableDialogs() {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 

@@ -22,6 +22,11 @@ class QWidget;
 
 namespace kestrova::window_testing {
 
+// Before the application object exists: asks for Qt's own file dialogs, which can be driven
+// under Xvfb (a desktop's native dialogs cannot be driven from here; to the program they are the
+// same dialog).
+void UseDrivableDialogs();
+
 // Before the application object exists: points home and the configuration folders into home, so
 // nothing of the user's settings is read or written (Qt's file dialogs remember folders there), and
 // asks for Qt's own file dialogs, which can be driven under Xvfb.
