@@ -106,8 +106,7 @@ TForm2::TForm2()
                            SS_LEFT | SS_NOPREFIX, Label2Id, Bounds(95, 93, 238, 13))),
       OpenDialog1(TFileDialog::Kind::Open, OpenDialogTitle, OpenDialogFilter),
       SaveDialog1(TFileDialog::Kind::Save, "", SaveDialogFilter),
-      ProgressBar1(
-          CreateControl(Handle, PROGRESS_CLASSA, "", 0, ProgressBar1Id, Bounds(95, 78, 257, 17))),
+      ProgressBar1(std::make_unique<TProgressBar>(Handle, ProgressBar1Id, Bounds(95, 78, 257, 17))),
       SpinEdit1(std::make_unique<TSpinEdit>(Handle, SpinEdit1Id, Bounds(8, 39, 33, 22))),
       SpinEdit2(std::make_unique<TSpinEdit>(Handle, SpinEdit2Id, Bounds(56, 39, 33, 22))),
       Hints(::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
@@ -121,7 +120,6 @@ TForm2::TForm2()
         box->Increment = 1;
         box->SetValue(3);
     }
-    ::SendMessageA(ProgressBar1, PBM_SETRANGE32, 0, 100);
 
     ::SendMessageA(Hints, TTM_SETDELAYTIME, TTDT_INITIAL, 500);
     ::SendMessageA(Hints, TTM_SETDELAYTIME, TTDT_AUTOPOP, 2500);
@@ -148,7 +146,7 @@ TForm2::~TForm2() {
 }
 
 void TForm2::FormCreate(HWND) {
-    ::SendMessageA(Form2->ProgressBar1, PBM_SETRANGE32, 0, kestrova::GenerationTickCount);
+    Form2->ProgressBar1->SetMax(kestrova::GenerationTickCount);
 }
 
 void TForm2::Button1Click(HWND) {
@@ -184,7 +182,7 @@ void TForm2::Button2Click(HWND) {
     SpinEdit1->BringWithinLimits();
     SpinEdit2->BringWithinLimits();
 
-    ::SendMessageA(ProgressBar1, PBM_SETPOS, 0, 0);
+    ProgressBar1->SetPosition(0);
     Enable(Button1, false);
     Enable(Button2, false);
     Enable(Button3, false);
@@ -199,7 +197,7 @@ void TForm2::Button2Click(HWND) {
         TForm2& form;
         explicit Drawing(TForm2& drawn) : form(drawn) {
             form.generating_ = true;
-            form.pacer_.Hold({form.Image1->Handle, form.ProgressBar1});
+            form.pacer_.Hold(form.Image1->Handle, *form.ProgressBar1);
         }
         ~Drawing() {
             form.pacer_.Release();
@@ -244,8 +242,7 @@ void TForm2::FilesDropped(HDROP drop) {
 }
 
 void StepProgress() {
-    const auto position = ::SendMessageA(Form2->ProgressBar1, PBM_GETPOS, 0, 0);
-    ::SendMessageA(Form2->ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(position + 1), 0);
+    Form2->ProgressBar1->SetPosition(Form2->ProgressBar1->Position() + 1);
     Form2->pacer_.PaintIfDue();
     Application->ProcessMessages();
 }

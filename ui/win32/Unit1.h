@@ -7,6 +7,7 @@
 #include "image_control.h"
 #include "paint_pacer.h"
 #include "palette.h"
+#include "progress_bar.h"
 #include "spin_edit.h"
 
 #include <windows.h>
@@ -29,7 +30,7 @@ class TForm2 {
     HWND Label2;
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
-    HWND ProgressBar1;
+    std::unique_ptr<TProgressBar> ProgressBar1;
     std::unique_ptr<TSpinEdit> SpinEdit1;
     std::unique_ptr<TSpinEdit> SpinEdit2;
     // The two boxes' tool tips.

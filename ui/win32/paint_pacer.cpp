@@ -19,34 +19,32 @@ std::chrono::steady_clock::duration FrameInterval() {
 
 } // namespace
 
-void TPaintPacer::Hold(std::initializer_list<HWND> controls) {
+void TPaintPacer::Hold(HWND image, TProgressBar& progressBar) {
     frame_ = FrameInterval();
     lastPaint_ = std::chrono::steady_clock::now();
-    for (HWND control : controls) {
-        // Turned off, a control's changes mark nothing for painting and it paints nothing.
-        ::SendMessageA(control, WM_SETREDRAW, FALSE, 0);
-        held_.push_back(control);
-    }
+    image_ = image;
+    progressBar_ = &progressBar;
+    progressBar_->Hold();
 }
 
 void TPaintPacer::PaintIfDue() {
-    if (held_.empty() || std::chrono::steady_clock::now() - lastPaint_ < frame_)
+    if (!image_ || std::chrono::steady_clock::now() - lastPaint_ < frame_)
         return;
     Paint();
-    for (HWND control : held_)
-        ::SendMessageA(control, WM_SETREDRAW, FALSE, 0);
 }
 
 void TPaintPacer::Release() {
+    if (!image_)
+        return;
     Paint();
-    held_.clear();
+    progressBar_->Release();
+    image_ = nullptr;
+    progressBar_ = nullptr;
 }
 
 void TPaintPacer::Paint() {
-    for (HWND control : held_) {
-        ::SendMessageA(control, WM_SETREDRAW, TRUE, 0);
-        ::RedrawWindow(control, nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
-    }
+    progressBar_->Show();
+    // The pixels drawn since the last frame; the generation itself marks nothing for painting.
+    ::RedrawWindow(image_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     lastPaint_ = std::chrono::steady_clock::now();
 }

@@ -95,7 +95,7 @@ LRESULT CALLBACK TSpinEdit::EditProc(HWND window, UINT message, WPARAM wParam, L
     case WM_GETDLGCODE:
         // Enter comes to the box as a character, to be refused, rather than to the window.
         if (lParam && reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
-            return DLGC_WANTALLKEYS;
+            return ::DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTALLKEYS;
         break;
     case WM_CHAR:
         if (box->Refuses(wParam)) {
