@@ -5,8 +5,8 @@ JOBS ?= $(shell nproc)
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON
 
-.PHONY: all deps build run test bench sanitize fuzz package windows-prefix test-windows \
-	package-windows clean
+.PHONY: all deps build run test bench sanitize fuzz package windows-prefix windows-configure \
+	test-windows bench-windows package-windows clean
 
 all: build
 
@@ -71,14 +71,17 @@ WINE = env WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all /usr/lib/wine/wine64
 CONFIGURE_WINDOWS = cmake -S . -B $(WINDOWS_DIR) -G Ninja \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	  -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_UI=OFF -DKESTROVA_BUILD_BENCH=OFF
+WINE_ON_XVFB = xvfb-run -a -s "-screen 0 1280x1024x24" $(WINE)
 windows-prefix:
 	tools/install-deps windows
 	$(WINE) wineboot --init
 	$(WINE) reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
 	cp /usr/share/wine/fonts/*.ttf $(WINE_PREFIX)/drive_c/windows/Fonts/
 
-test-windows: windows-prefix
+windows-configure:
 	$(CONFIGURE_WINDOWS)
+
+test-windows: windows-prefix windows-configure
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_DIR) -LE package --output-on-failure -j $(JOBS)
 
@@ -91,6 +94,12 @@ package-windows: deps $(BUILD_DIR)/build.ninja windows-prefix
 	$(CONFIGURE_WINDOWS) -DKESTROVA_REFERENCE_SHADE=$(abspath $(BUILD_DIR))/cli/kestrova-shade
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_DIR) -L package --output-on-failure
+
+# The native window's benchmark under Wine on Xvfb: a whole Generate against 16384 bare
+# message-processing passes, medians and ratio.
+bench-windows: windows-prefix windows-configure
+	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target kestrova-bench-win32-window
+	$(WINE_ON_XVFB) $(WINDOWS_DIR)/bench/windows/kestrova-bench-win32-window.exe
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(PACKAGE_DIR) $(WINDOWS_DIR)

@@ -3,6 +3,7 @@
 // command line.
 
 #include "Unit1.h"
+#include "window_design.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -68,7 +69,7 @@ HWND MainWindowOf(const Program& program) {
                 char caption[128] = {};
                 ::GetWindowTextA(window, caption, sizeof caption);
                 if (process == wanted->process && ::IsWindowVisible(window) &&
-                    std::string(caption) == WindowCaption) {
+                    std::string(caption) == kestrova::ui::WindowCaption) {
                     wanted->found = window;
                     return FALSE;
                 }

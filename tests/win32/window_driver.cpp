@@ -201,7 +201,6 @@ void CALLBACK AnswerShownDialog(HWND, UINT, UINT_PTR, DWORD) {
     }
 }
 
-
 } // namespace
 
 std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<std::string> name) {

@@ -2,7 +2,9 @@
 
 #include "application.h"
 #include "bitmap_file.h"
+#include "file_dialogs.h"
 #include "shading_image.h"
+#include "window_design.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -30,8 +32,15 @@ int Scaled(int pixels) {
     return ::MulDiv(pixels, ScreenDpi(), 96);
 }
 
-RECT Bounds(int left, int top, int width, int height) {
-    return RECT{Scaled(left), Scaled(top), Scaled(left + width), Scaled(top + height)};
+using namespace kestrova::ui;
+
+RECT Bounds(const ControlDesign& design) {
+    return RECT{Scaled(design.left), Scaled(design.top), Scaled(design.left + design.width),
+                Scaled(design.top + design.height)};
+}
+
+std::string Text(std::string_view text) {
+    return std::string(text);
 }
 
 HWND CreateFormWindow(WNDPROC procedure, TForm2* form) {
@@ -49,35 +58,37 @@ HWND CreateFormWindow(WNDPROC procedure, TForm2* form) {
         ::RegisterClassExA(&windowClass);
     }
     // The place is the frame's, the size the client area's.
-    RECT frame{0, 0, Scaled(356), Scaled(124)};
+    RECT frame{0, 0, Scaled(WindowClientWidth), Scaled(WindowClientHeight)};
     ::AdjustWindowRectEx(&frame, FormStyle, FALSE, 0);
-    const HWND window = ::CreateWindowExA(
-        0, FormClassName, WindowCaption, FormStyle, Scaled(229), Scaled(210),
-        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, form);
+    const HWND window =
+        ::CreateWindowExA(0, FormClassName, Text(WindowCaption).c_str(), FormStyle,
+                          Scaled(WindowLeft), Scaled(WindowTop), frame.right - frame.left,
+                          frame.bottom - frame.top, nullptr, nullptr, instance, form);
     if (!window)
         throw std::runtime_error("Cannot create the main window");
     return window;
 }
 
-HWND CreateControl(HWND parent, const char* windowClass, const char* text, DWORD style, int id,
-                   RECT bounds) {
-    return ::CreateWindowExA(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, bounds.left,
-                             bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             ::GetModuleHandleA(nullptr), nullptr);
+HWND CreateControl(HWND parent, const char* windowClass, const ControlDesign& design, DWORD style,
+                   int id) {
+    const RECT bounds = Bounds(design);
+    return ::CreateWindowExA(
+        0, windowClass, Text(design.caption).c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
+        bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
 }
 
 void Enable(HWND control, bool enabled) {
     ::EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
-void AddHint(HWND hints, HWND owner, HWND control, const char* text) {
+void AddHint(HWND hints, HWND owner, HWND control, std::string& text) {
     TOOLINFOA tool{};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = owner;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = const_cast<char*>(text);
+    tool.lpszText = text.data();
     ::SendMessageA(hints, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
@@ -92,43 +103,41 @@ void ShowErrorBox(std::string_view text) {
 
 TForm2::TForm2()
     : Handle(CreateFormWindow(&TForm2::WindowProc, this)),
-      Image1(std::make_unique<TImage>(Handle, Image1Id, Bounds(95, 8, 256, 64))),
-      Button1(CreateControl(Handle, WC_BUTTONA, "Open Palette", WS_TABSTOP | BS_PUSHBUTTON,
-                            Button1Id, Bounds(8, 8, 81, 25))),
-      Button2(CreateControl(Handle, WC_BUTTONA, "Generate",
-                            WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button2Id,
-                            Bounds(8, 60, 81, 25))),
-      Button3(CreateControl(Handle, WC_BUTTONA, "Save As", WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON,
-                            Button3Id, Bounds(8, 91, 81, 25))),
-      Label1(CreateControl(Handle, WC_STATICA, "Calibrations 0 to 5: dark, light",
-                           SS_LEFT | SS_NOPREFIX, Label1Id, Bounds(95, 107, 206, 13))),
-      Label2(CreateControl(Handle, WC_STATICA, "Shades of every colour of a palette",
-                           SS_LEFT | SS_NOPREFIX, Label2Id, Bounds(95, 93, 238, 13))),
-      OpenDialog1(TFileDialog::Kind::Open, OpenDialogTitle, OpenDialogFilter),
-      SaveDialog1(TFileDialog::Kind::Save, "", SaveDialogFilter),
-      ProgressBar1(std::make_unique<TProgressBar>(Handle, ProgressBar1Id, Bounds(95, 78, 257, 17))),
-      SpinEdit1(std::make_unique<TSpinEdit>(Handle, SpinEdit1Id, Bounds(8, 39, 33, 22))),
-      SpinEdit2(std::make_unique<TSpinEdit>(Handle, SpinEdit2Id, Bounds(56, 39, 33, 22))),
+      Image1(std::make_unique<TImage>(Handle, Image1Id, Bounds(Image1Design))),
+      Button1(
+          CreateControl(Handle, WC_BUTTONA, Button1Design, WS_TABSTOP | BS_PUSHBUTTON, Button1Id)),
+      Button2(CreateControl(Handle, WC_BUTTONA, Button2Design,
+                            WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button2Id)),
+      Button3(CreateControl(Handle, WC_BUTTONA, Button3Design,
+                            WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button3Id)),
+      Label1(CreateControl(Handle, WC_STATICA, Label1Design, SS_LEFT | SS_NOPREFIX, Label1Id)),
+      Label2(CreateControl(Handle, WC_STATICA, Label2Design, SS_LEFT | SS_NOPREFIX, Label2Id)),
+      OpenDialog1(TFileDialog::Kind::Open, OpenDialogTitle, OpenDialogFilters),
+      SaveDialog1(TFileDialog::Kind::Save, "", SaveDialogFilters),
+      ProgressBar1(
+          std::make_unique<TProgressBar>(Handle, ProgressBar1Id, Bounds(ProgressBar1Design))),
+      SpinEdit1(std::make_unique<TSpinEdit>(Handle, SpinEdit1Id, Bounds(SpinEdit1Design))),
+      SpinEdit2(std::make_unique<TSpinEdit>(Handle, SpinEdit2Id, Bounds(SpinEdit2Design))),
       Hints(::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
                               nullptr, ::GetModuleHandleA(nullptr), nullptr)),
-      font_(::CreateFontA(-::MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_SWISS, "Tahoma")) {
+      font_(::CreateFontA(-::MulDiv(WindowFontPixelHeight, ScreenDpi(), 96), 0, 0, 0, FW_NORMAL,
+                          FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                          Text(WindowFontFamily).c_str())) {
     for (TSpinEdit* box : {SpinEdit1.get(), SpinEdit2.get()}) {
-        box->SetLimits(0, 5);
-        box->Increment = 1;
-        box->SetValue(3);
+        box->SetRules(CalibrationRules);
+        box->SetValue(CalibrationDefault);
     }
 
-    ::SendMessageA(Hints, TTM_SETDELAYTIME, TTDT_INITIAL, 500);
-    ::SendMessageA(Hints, TTM_SETDELAYTIME, TTDT_AUTOPOP, 2500);
-    const std::pair<TSpinEdit*, const char*> hints[] = {
-        {SpinEdit1.get(), "Dark Color Difference Calibration"},
-        {SpinEdit2.get(), "Light Color Difference Calibration"}};
-    for (const auto& [box, text] : hints) {
-        AddHint(Hints, Handle, box->Handle, text);
-        AddHint(Hints, Handle, box->Arrows, text);
+    ::SendMessageA(Hints, TTM_SETDELAYTIME, TTDT_INITIAL, ToolTipDelay);
+    ::SendMessageA(Hints, TTM_SETDELAYTIME, TTDT_AUTOPOP, ToolTipDuration);
+    const std::pair<TSpinEdit*, const ControlDesign*> hinted[] = {
+        {SpinEdit1.get(), &SpinEdit1Design}, {SpinEdit2.get(), &SpinEdit2Design}};
+    for (const auto& [box, design] : hinted) {
+        std::string hint = Text(design->hint);
+        AddHint(Hints, Handle, box->Handle, hint);
+        AddHint(Hints, Handle, box->Arrows, hint);
     }
 
     for (HWND control = ::GetWindow(Handle, GW_CHILD); control;
@@ -160,19 +169,29 @@ void TForm2::OpenPaletteNamed(const std::string& fileName) {
     LoadChosenPalette();
 }
 
+void TForm2::EnableFor(WindowSituation situation) {
+    const EnabledStates states = EnabledStatesIn(situation);
+    Enable(Button1, states.button1);
+    Enable(Button2, states.button2);
+    Enable(Button3, states.button3);
+    if (states.spinEdits) {
+        for (TSpinEdit* box : {SpinEdit1.get(), SpinEdit2.get()}) {
+            Enable(box->Handle, *states.spinEdits);
+            Enable(box->Arrows, *states.spinEdits);
+        }
+    }
+}
+
 void TForm2::LoadChosenPalette() {
-    Enable(Button1, false);
-    Enable(Button2, false);
-    Enable(Button3, false);
+    EnableFor(WindowSituation::WhileLoading);
     const kestrova::PaletteLoadResult result = kestrova::LoadPalette(OpenDialog1.FileName, Palette);
     if (result == kestrova::PaletteLoadResult::Ok) {
-        Enable(Button1, true);
-        Enable(Button2, true);
+        EnableFor(SituationAfterLoad(result));
         kestrova::ClearImage(Image1->Bitmap());
         Image1->Changed();
     } else {
         ShowErrorBox(kestrova::PaletteLoadMessage(result));
-        Enable(Button1, true);
+        EnableFor(SituationAfterLoad(result));
     }
 }
 
@@ -183,13 +202,7 @@ void TForm2::Button2Click(HWND) {
     SpinEdit2->BringWithinLimits();
 
     ProgressBar1->SetPosition(0);
-    Enable(Button1, false);
-    Enable(Button2, false);
-    Enable(Button3, false);
-    Enable(SpinEdit1->Handle, false);
-    Enable(SpinEdit1->Arrows, false);
-    Enable(SpinEdit2->Handle, false);
-    Enable(SpinEdit2->Arrows, false);
+    EnableFor(WindowSituation::WhileGenerating);
     if (!Image1->Bitmap())
         kestrova::ClearImage(Image1->Bitmap());
 
@@ -211,19 +224,13 @@ void TForm2::Button2Click(HWND) {
         kestrova::GenerateShading(Palette, SpinEdit1->Value(), SpinEdit2->Value(),
                                   *Image1->Bitmap(), StepProgress);
     }
-    Enable(Button1, true);
-    Enable(Button2, true);
-    Enable(Button3, true);
-    Enable(SpinEdit1->Handle, true);
-    Enable(SpinEdit1->Arrows, true);
-    Enable(SpinEdit2->Handle, true);
-    Enable(SpinEdit2->Arrows, true);
+    EnableFor(WindowSituation::AfterGeneration);
 }
 
 void TForm2::Button3Click(HWND) {
     if (!SaveDialog1.Execute(Handle))
         return;
-    const std::string fileName = SaveDialog1.FileName + ".bmp";
+    const std::string fileName = AppendBitmapExtension(SaveDialog1.FileName);
     if (!Image1->Bitmap())
         kestrova::ClearImage(Image1->Bitmap());
     kestrova::SaveImage(*Image1->Bitmap(), fileName);

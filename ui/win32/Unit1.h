@@ -3,6 +3,7 @@
 // The main window: Open Palette, Generate and Save As, the two calibration boxes, the image and
 // the progress bar.
 
+#include "enabled_states.h"
 #include "file_dialog.h"
 #include "image_control.h"
 #include "paint_pacer.h"
@@ -59,6 +60,8 @@ class TForm2 {
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void LoadChosenPalette();
+    // Enables and disables the controls as the situation asks.
+    void EnableFor(kestrova::ui::WindowSituation situation);
     void FilesDropped(HDROP drop);
 
     HFONT font_;
@@ -76,13 +79,6 @@ extern kestrova::Palette Palette;
 
 // The tick of a generation: one step of the progress bar, then every waiting message handled.
 void StepProgress();
-
-// The window's texts.
-inline constexpr const char* WindowCaption = "Kestrova Land Shading Palette Generator";
-inline constexpr const char* OpenDialogTitle = "Open Kestrova Palette";
-inline constexpr const char* OpenDialogFilter =
-    "Kestrova Palette (pal0-*.dat)|pal0-*.dat|All Files (*.*)|*.*";
-inline constexpr const char* SaveDialogFilter = "Windows Bitmap (*.bmp)|*.bmp";
 
 // The controls' identifiers; each spin box's arrows take the one after its edit field.
 enum ControlId : int {

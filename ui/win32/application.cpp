@@ -1,9 +1,11 @@
 #include "application.h"
 
-#include "window_rules.h"
+#include "application_title.h"
+#include "error_display.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -11,21 +13,40 @@ TApplication* Application = nullptr;
 
 namespace {
 
-std::string ExecutablePath() {
-    std::vector<char> path(MAX_PATH);
+std::u16string ExecutablePath() {
+    std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
         const DWORD length =
-            ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size())
-            return std::string(path.data(), length);
+            return std::u16string(path.begin(), path.begin() + length);
         path.resize(path.size() * 2);
     }
+}
+
+std::u16string LowerCase(std::u16string_view text) {
+    std::wstring lower(text.begin(), text.end());
+    if (!lower.empty())
+        ::CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+    return std::u16string(lower.begin(), lower.end());
+}
+
+// The title as the ANSI functions take it.
+std::string AnsiText(const std::u16string& text) {
+    const std::wstring wide(text.begin(), text.end());
+    const int length =
+        ::WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), length, nullptr, nullptr);
+    ansi.resize(ansi.size() - 1);
+    return ansi;
 }
 
 } // namespace
 
 TApplication::TApplication()
-    : title_(kestrova::window_rules::ApplicationTitleFromPath(ExecutablePath())) {
+    : title_(AnsiText(kestrova::ui::ApplicationTitleFromPath(
+          ExecutablePath(), kestrova::ui::PathSeparators, LowerCase))) {
     Application = this;
 }
 
@@ -80,7 +101,7 @@ void TApplication::ShowException(const std::string& message) {
     HWND owner = ::GetActiveWindow();
     if (!owner)
         owner = mainForm_;
-    const std::string text = kestrova::window_rules::ErrorDisplayText(message);
+    const std::string text = kestrova::ui::ErrorDisplayText(message);
     ::MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 

@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <vector>
 
-TFileDialog::TFileDialog(Kind kind, std::string title, const std::string& filter)
-    : Title(std::move(title)), Filter([&] {
-          std::string nulls = filter + '|';
-          std::replace(nulls.begin(), nulls.end(), '|', '\0');
+TFileDialog::TFileDialog(Kind kind, std::string_view title,
+                         std::span<const kestrova::ui::FileFilter> filters)
+    : Title(title), Filter([&] {
+          std::string nulls;
+          for (const kestrova::ui::FileFilter& filter : filters) {
+              nulls.append(filter.description);
+              nulls += '\0';
+              nulls.append(filter.pattern);
+              nulls += '\0';
+          }
           return nulls;
       }()),
       kind_(kind) {}

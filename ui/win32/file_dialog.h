@@ -2,7 +2,11 @@
 
 // The common file dialogs, each keeping the name chosen last in it and proposing it again.
 
+#include "file_dialogs.h"
+
 #include <windows.h>
+
+#include <span>
 
 #include <string>
 
@@ -10,9 +14,9 @@ class TFileDialog {
   public:
     enum class Kind { Open, Save };
 
-    // filter: pairs of a description and its patterns, each ended by '|', as the class library
-    // writes them. An empty title leaves the system's own.
-    TFileDialog(Kind kind, std::string title, const std::string& filter);
+    // An empty title leaves the system's own; the first filter is selected.
+    TFileDialog(Kind kind, std::string_view title,
+                std::span<const kestrova::ui::FileFilter> filters);
 
     // Shows the dialog owned by owner; true when the user confirms a name, which then is FileName.
     bool Execute(HWND owner);
@@ -20,7 +24,7 @@ class TFileDialog {
     // The full path exactly as chosen or typed; proposed when the dialog opens.
     std::string FileName;
     const std::string Title;
-    // The filter as the system takes it: every '|' a null character.
+    // The filters as the system takes them: description and pattern, each ended by a null.
     const std::string Filter;
 
   private:

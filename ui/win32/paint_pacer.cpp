@@ -1,26 +1,22 @@
 #include "paint_pacer.h"
 
-#include <algorithm>
+#include "paint_pacing.h"
 
 namespace {
 
-// One frame of the screen: its refresh rate, 60 Hz when the driver does not say.
-std::chrono::steady_clock::duration FrameInterval() {
+// Milliseconds between two frames of the screen.
+int ScreenFrameInterval() {
     const HDC screen = ::GetDC(nullptr);
-    int rate = ::GetDeviceCaps(screen, VREFRESH);
+    const int rate = ::GetDeviceCaps(screen, VREFRESH);
     ::ReleaseDC(nullptr, screen);
-    // 0 and 1 stand for the hardware's default rate.
-    if (rate <= 1)
-        rate = 60;
-    rate = std::clamp(rate, 24, 240);
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / rate));
+    // 0 and 1 stand for the hardware's default rate, which the rule takes as unknown.
+    return kestrova::ui::FrameInterval(rate > 1 ? rate : 0.0);
 }
 
 } // namespace
 
 void TPaintPacer::Hold(HWND image, TProgressBar& progressBar) {
-    frame_ = FrameInterval();
+    frameInterval_ = ScreenFrameInterval();
     lastPaint_ = std::chrono::steady_clock::now();
     image_ = image;
     progressBar_ = &progressBar;
@@ -28,7 +24,11 @@ void TPaintPacer::Hold(HWND image, TProgressBar& progressBar) {
 }
 
 void TPaintPacer::PaintIfDue() {
-    if (!image_ || std::chrono::steady_clock::now() - lastPaint_ < frame_)
+    if (!image_)
+        return;
+    const auto sinceLastPaint = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - lastPaint_);
+    if (kestrova::ui::PaintDelay(sinceLastPaint.count(), frameInterval_) > 0)
         return;
     Paint();
 }

@@ -26,6 +26,6 @@ class TPaintPacer {
 
     HWND image_ = nullptr;
     TProgressBar* progressBar_ = nullptr;
-    std::chrono::steady_clock::duration frame_{};
+    int frameInterval_ = 16;
     std::chrono::steady_clock::time_point lastPaint_{};
 };

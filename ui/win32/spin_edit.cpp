@@ -1,27 +1,21 @@
 #include "spin_edit.h"
 
-#include "window_rules.h"
-
 #include <commctrl.h>
 
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-
-using kestrova::window_rules::CheckValue;
-using kestrova::window_rules::DecimalValue;
+#include <iterator>
 
 namespace {
 
 // The arrows' width at 96 dots per inch, as the class library's spin edit draws them.
 constexpr int ArrowsWidth = 15;
 
-char32_t DecimalSeparator() {
-    char separator[4] = {};
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) > 0 &&
-        separator[0] != '\0')
-        return static_cast<unsigned char>(separator[0]);
-    return U'.';
+std::u16string DecimalSeparator() {
+    wchar_t separator[8] = {};
+    const int length =
+        ::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, std::size(separator));
+    if (length <= 1)
+        return u".";
+    return std::u16string(separator, separator + length - 1);
 }
 
 } // namespace
@@ -32,47 +26,50 @@ TSpinEdit::TSpinEdit(HWND parent, int id, RECT bounds) {
     const int height = bounds.bottom - bounds.top;
     Handle = ::CreateWindowExA(
         WS_EX_CLIENTEDGE, WC_EDITA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-        bounds.left, bounds.top, width, height, parent,
+        bounds.left, bounds.top, width - ArrowsWidth, height, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-    // The arrows sit inside the box at its right, as one control with it.
-    Arrows = ::CreateWindowExA(
-        0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0,
-        ArrowsWidth, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id + 1)),
-        instance, nullptr);
+    // The arrows sit at the box's right, the two taking the box's place as one control.
+    Arrows =
+        ::CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS,
+                          bounds.right - ArrowsWidth, bounds.top, ArrowsWidth, height, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id + 1)), instance, nullptr);
     ::SendMessageA(Arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Handle), 0);
     ::SetWindowSubclass(Handle, &TSpinEdit::EditProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
-std::string TSpinEdit::Text() const {
-    std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(Handle)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        ::GetWindowTextA(Handle, text.data(), static_cast<int>(text.size()))));
-    return text;
+void TSpinEdit::SetRules(const kestrova::ui::SpinEditRules& rules) {
+    rules_ = rules;
+    ::SendMessageA(Arrows, UDM_SETRANGE32, static_cast<WPARAM>(rules_.MinValue()),
+                   rules_.MaxValue());
 }
 
-void TSpinEdit::SetLimits(int minValue, int maxValue) {
-    minValue_ = minValue;
-    maxValue_ = maxValue;
-    ::SendMessageA(Arrows, UDM_SETRANGE32, static_cast<WPARAM>(minValue), maxValue);
+std::u16string TSpinEdit::Text() const {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(Handle)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(Handle, text.data(), static_cast<int>(text.size()))));
+    return std::u16string(text.begin(), text.end());
+}
+
+void TSpinEdit::SetText(const std::u16string& text) {
+    const std::wstring wide(text.begin(), text.end());
+    ::SetWindowTextW(Handle, wide.c_str());
 }
 
 int TSpinEdit::Value() const {
-    return DecimalValue(Text()).value_or(minValue_);
+    return rules_.ValueOf(Text());
 }
 
 void TSpinEdit::SetValue(int value) {
-    ::SetWindowTextA(Handle, std::to_string(CheckValue(value, minValue_, maxValue_)).c_str());
+    SetText(rules_.TextOf(value));
 }
 
 void TSpinEdit::BringWithinLimits() {
-    const int value = Value();
-    if (CheckValue(value, minValue_, maxValue_) != value)
-        SetValue(value);
+    if (const auto shown = rules_.TextOnLeaving(Text()))
+        SetText(*shown);
 }
 
 void TSpinEdit::StepBy(int steps) {
-    const std::int64_t next = std::int64_t{Value()} + std::int64_t{steps} * Increment;
-    SetValue(static_cast<int>(std::clamp<std::int64_t>(next, INT_MIN, INT_MAX)));
+    SetText(rules_.TextAfterSteps(Text(), steps));
 }
 
 bool TSpinEdit::HandleArrows(const NMUPDOWN& notification) {
@@ -85,7 +82,7 @@ bool TSpinEdit::HandleArrows(const NMUPDOWN& notification) {
 }
 
 bool TSpinEdit::Refuses(WPARAM key) const {
-    return !kestrova::window_rules::IsValidSpinChar(static_cast<char32_t>(key), DecimalSeparator());
+    return !kestrova::ui::IsAcceptedCharacter(static_cast<char32_t>(key), DecimalSeparator());
 }
 
 LRESULT CALLBACK TSpinEdit::EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -4,6 +4,8 @@
 // up-down control as its buddy: its value is whatever its text reads as, limits are applied only
 // when the box is left or stepped, and typing is filtered key by key.
 
+#include "spin_edit_rules.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -19,13 +21,11 @@ class TSpinEdit {
     HWND Handle = nullptr; // the edit field
     HWND Arrows = nullptr; // its up-down control
 
-    int MinValue() const { return minValue_; }
-    int MaxValue() const { return maxValue_; }
-    int Increment = 1;
-    // The limits of the value, which the arrows' range follows.
-    void SetLimits(int minValue, int maxValue);
+    const kestrova::ui::SpinEditRules& Rules() const { return rules_; }
+    // The limits and step of the value; the arrows' range follows the limits.
+    void SetRules(const kestrova::ui::SpinEditRules& rules);
 
-    std::string Text() const;
+    std::u16string Text() const;
     // The text read as a decimal integer, the minimum when it does not convert. Not clamped.
     int Value() const;
     // Shows the value brought within the limits.
@@ -48,6 +48,7 @@ class TSpinEdit {
                                      UINT_PTR id, DWORD_PTR self);
     bool Refuses(WPARAM key) const;
 
-    int minValue_ = 0;
-    int maxValue_ = 0;
+    void SetText(const std::u16string& text);
+
+    kestrova::ui::SpinEditRules rules_;
 };
