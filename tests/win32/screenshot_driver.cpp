@@ -1,6 +1,8 @@
-// kestrova-win32-screenshot PALETTE PICTURE.bmp: opens the real window, loads PALETTE through the
-// open dialog, presses Generate and writes what the screen shows of the window, frame included,
-// to PICTURE as a bitmap. Runs under Wine on a display; tools/take-screenshot-windows runs it.
+// kestrova-win32-screenshot PALETTE PLACE_FILE: opens the real window, loads PALETTE through the
+// open dialog, presses Generate, writes the window's place on the screen, frame included, to
+// PLACE_FILE as WIDTHxHEIGHT+LEFT+TOP, and keeps the window shown until PLACE_FILE is removed (at
+// most a minute), so the display's own photograph of it can be taken. Runs under Wine on a display;
+// tools/take-screenshot-windows runs it.
 
 #include "Unit1.h"
 #include "application.h"
@@ -10,13 +12,12 @@
 
 #include <cstdio>
 #include <fstream>
-#include <vector>
 
 using namespace kestrova::win32_testing;
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: kestrova-win32-screenshot PALETTE PICTURE.bmp\n");
+        std::fprintf(stderr, "usage: kestrova-win32-screenshot PALETTE PLACE_FILE\n");
         return 2;
     }
     char palette[MAX_PATH] = {};
@@ -38,41 +39,20 @@ int main(int argc, char** argv) {
 
     RECT frame{};
     ::GetWindowRect(Form2->Handle, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HDC screen = ::GetDC(nullptr);
-    const HDC memory = ::CreateCompatibleDC(screen);
-    const HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
-    ::GdiFlush();
-
-    const DWORD pixelBytes = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
-    BITMAPFILEHEADER header{};
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    header.bfSize = header.bfOffBits + pixelBytes;
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    out.write(static_cast<const char*>(bits), pixelBytes);
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    CloseMainWindow();
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
-        return 1;
+    {
+        std::ofstream place(argv[2], std::ios::trunc);
+        place << frame.right - frame.left << 'x' << frame.bottom - frame.top << '+' << frame.left
+              << '+' << frame.top << '\n';
+        if (!place) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            return 1;
+        }
     }
-    std::printf("%s: %dx%d\n", argv[2], width, height);
+    const auto shown = ::GetTickCount64();
+    WaitUntil([&] {
+        return ::GetFileAttributesA(argv[2]) == INVALID_FILE_ATTRIBUTES ||
+               ::GetTickCount64() - shown > 60000;
+    });
+    CloseMainWindow();
     return 0;
 }

@@ -148,10 +148,12 @@ void AnswerBox(HWND box, const BoxAnswer& answer) {
     ::PostMessageA(ok, BM_CLICK, 0, 0);
 }
 
-// A dialog is ready for its answer once it has the keyboard focus inside it.
+// A dialog is ready for its answer once it has the keyboard focus inside it, or has been shown a
+// while: without a window manager the focus does not always follow a new window.
 bool Ready(HWND dialog) {
     const HWND focus = ::GetFocus();
-    return focus && (focus == dialog || ::IsChild(dialog, focus));
+    return (focus && (focus == dialog || ::IsChild(dialog, focus))) ||
+           Clock::now() - State().waitingSince > std::chrono::seconds(2);
 }
 
 void CALLBACK AnswerShownDialog(HWND, UINT, UINT_PTR, DWORD) {

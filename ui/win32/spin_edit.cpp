@@ -34,6 +34,9 @@ TSpinEdit::TSpinEdit(HWND parent, int id, RECT bounds) {
                           bounds.right - ArrowsWidth, bounds.top, ArrowsWidth, height, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id + 1)), instance, nullptr);
     ::SendMessageA(Arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Handle), 0);
+    // Taking a buddy may move the arrows; they stay where the box puts them.
+    ::SetWindowPos(Arrows, nullptr, bounds.right - ArrowsWidth, bounds.top, ArrowsWidth, height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     ::SetWindowSubclass(Handle, &TSpinEdit::EditProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
