@@ -74,6 +74,7 @@ CONFIGURE_WINDOWS = cmake -S . -B $(WINDOWS_DIR) -G Ninja \
 WINE_ON_XVFB = xvfb-run -a -s "-screen 0 1280x1024x24" $(WINE)
 windows-prefix:
 	tools/install-deps windows
+	mkdir -p $(WINDOWS_DIR)
 	$(WINE) wineboot --init
 	$(WINE) reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
 	cp /usr/share/wine/fonts/*.ttf $(WINE_PREFIX)/drive_c/windows/Fonts/
