@@ -56,9 +56,10 @@ struct Search {
     HWND found;
 };
 
-// The program's visible main window, waited for up to 30 s.
+// The program's visible main window, waited for up to two minutes: Wine is slow to start
+// on a busy machine.
 HWND MainWindowOf(const Program& program) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
         Search search{program.Id(), nullptr};
         ::EnumWindows(
@@ -106,7 +107,7 @@ TEST(Program, WindowAppearsWithItsClientAreaAndClosingItEndsTheProgram) {
 
     // What the close box does.
     ::PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(program.WaitForExit(20000), 0u) << "the program did not end";
+    EXPECT_EQ(program.WaitForExit(60000), 0u) << "the program did not end";
 }
 
 TEST(Program, PaletteOnTheCommandLineIsLoadedAtStart) {
@@ -120,7 +121,7 @@ TEST(Program, PaletteOnTheCommandLineIsLoadedAtStart) {
     EXPECT_TRUE(IsEnabledChild(window, Button2Id)) << "Generate was not enabled";
     EXPECT_FALSE(IsEnabledChild(window, Button3Id));
     ::PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program.WaitForExit(20000), 0u) << "the program did not end";
+    EXPECT_EQ(program.WaitForExit(60000), 0u) << "the program did not end";
 }
 
 } // namespace
