@@ -4,7 +4,9 @@
 #include "bitmap_file.h"
 #include "enabled_states.h"
 #include "file_dialogs.h"
+#include "file_drop_target.h"
 #include "paint_pacer.h"
+#include "palette_to_load.h"
 #include "shading_image.h"
 #include "window_design.h"
 
@@ -20,6 +22,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 TForm2* Form2 = nullptr;
 kestrova::Palette Palette{};
@@ -28,8 +31,10 @@ namespace ui = kestrova::ui;
 
 namespace {
 
-// The name chosen last in a file dialog, kept on the dialog itself.
-constexpr const char* FileNameProperty = "FileName";
+// The name chosen last in each file dialog, kept on the form: a palette named at start-up or
+// dropped is proposed by the next Open Palette, even before its dialog was first made.
+constexpr const char* OpenFileNameProperty = "OpenDialog1.FileName";
+constexpr const char* SaveFileNameProperty = "SaveDialog1.FileName";
 
 QString Text(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -78,8 +83,8 @@ void Enable(TForm2* form, ui::WindowSituation situation) {
     }
 }
 
-QString FileName(const QFileDialog* dialog) {
-    return dialog->property(FileNameProperty).toString();
+QString FileName(const char* property) {
+    return Form2->property(property).toString();
 }
 
 // Qt's own file dialog builds all its widgets and a file system model as it is constructed, many
@@ -107,12 +112,11 @@ QFileDialog* SaveDialog(QFileDialog*& dialog, QWidget* owner) {
 }
 
 // Shows the dialog with the name chosen last in it; true when the user confirms a name.
-bool Execute(QFileDialog* dialog) {
-    dialog->selectFile(FileName(dialog));
+bool Execute(QFileDialog* dialog, const char* property) {
+    dialog->selectFile(FileName(property));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
-    dialog->setProperty(FileNameProperty,
-                        QDir::toNativeSeparators(dialog->selectedFiles().constFirst()));
+    Form2->setProperty(property, QDir::toNativeSeparators(dialog->selectedFiles().constFirst()));
     return true;
 }
 
@@ -187,6 +191,17 @@ TForm2::TForm2()
     ConnectClick(Button3, this, &TForm2::Button3Click);
 
     new PaintPacer(this);
+    // A palette dropped on the window loads as Open Palette loads it, when Open Palette could be
+    // pressed; checked again once the drop is over, in case something started meanwhile.
+    const auto droppedPalette = [](const std::vector<std::string>& files) {
+        return ui::DroppedPaletteName(files, Form2->Button1->isEnabled());
+    };
+    new FileDropTarget(
+        this, [droppedPalette](const auto& files) { return droppedPalette(files).has_value(); },
+        [droppedPalette](const auto& files) {
+            if (const auto name = droppedPalette(files))
+                Application->CallHandler([&] { OpenPalette(*name); });
+        });
     FormCreate(this);
 }
 
@@ -195,18 +210,9 @@ void TForm2::FormCreate(QObject*) {
 }
 
 void TForm2::Button1Click(QObject*) {
-    if (!Execute(OpenDialog(OpenDialog1, this)))
+    if (!Execute(OpenDialog(OpenDialog1, this), OpenFileNameProperty))
         return;
-    Enable(this, ui::WindowSituation::WhileLoading);
-    const kestrova::PaletteLoadResult result =
-        kestrova::LoadPalette(LocalFileName(FileName(OpenDialog1)), Palette);
-    if (result != kestrova::PaletteLoadResult::Ok)
-        ShowErrorBox(Text(kestrova::PaletteLoadMessage(result)));
-    Enable(this, ui::SituationAfterLoad(result));
-    if (result == kestrova::PaletteLoadResult::Ok) {
-        kestrova::ClearImage(Image1->Bitmap());
-        Image1->Changed();
-    }
+    OpenPalette(LocalFileName(FileName(OpenFileNameProperty)));
 }
 
 void TForm2::Button2Click(QObject*) {
@@ -228,12 +234,31 @@ void TForm2::Button2Click(QObject*) {
 }
 
 void TForm2::Button3Click(QObject*) {
-    if (!Execute(SaveDialog(SaveDialog1, this)))
+    if (!Execute(SaveDialog(SaveDialog1, this), SaveFileNameProperty))
         return;
-    const std::string fileName = ui::AppendBitmapExtension(LocalFileName(FileName(SaveDialog1)));
+    const std::string fileName =
+        ui::AppendBitmapExtension(LocalFileName(FileName(SaveFileNameProperty)));
     if (!Image1->Bitmap())
         kestrova::ClearImage(Image1->Bitmap());
     kestrova::SaveImage(*Image1->Bitmap(), fileName);
+}
+
+void OpenPalette(const std::string& fileName) {
+    Form2->setProperty(OpenFileNameProperty, QFile::decodeName(fileName.c_str()));
+    Enable(Form2, ui::WindowSituation::WhileLoading);
+    const kestrova::PaletteLoadResult result = kestrova::LoadPalette(fileName, Palette);
+    if (result != kestrova::PaletteLoadResult::Ok)
+        ShowErrorBox(Text(kestrova::PaletteLoadMessage(result)));
+    Enable(Form2, ui::SituationAfterLoad(result));
+    if (result == kestrova::PaletteLoadResult::Ok) {
+        kestrova::ClearImage(Form2->Image1->Bitmap());
+        Form2->Image1->Changed();
+    }
+}
+
+void OpenStartUpPalette(const std::vector<std::string>& arguments) {
+    if (const auto name = ui::StartUpPaletteName(arguments))
+        OpenPalette(*name);
 }
 
 void StepProgress() {

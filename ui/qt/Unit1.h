@@ -10,6 +10,9 @@
 
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 class QFileDialog;
 class QLabel;
 class QPushButton;
@@ -45,6 +48,15 @@ extern TForm2* Form2;
 
 // The palette of the whole run, all zero at start-up.
 extern kestrova::Palette Palette;
+
+// What Open Palette does with the name it is given, and what a palette named at start-up or
+// dropped on the window goes through: the buttons held, the palette read, the image area turned
+// white or the error box shown; the name is proposed by the next Open Palette.
+void OpenPalette(const std::string& fileName);
+
+// The program's arguments after its own name: the first names a palette opened as Open Palette
+// opens it.
+void OpenStartUpPalette(const std::vector<std::string>& arguments);
 
 // The tick of a generation: one step of the progress bar, then every waiting message handled.
 void StepProgress();
