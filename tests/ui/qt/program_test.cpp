@@ -12,9 +12,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -23,7 +25,13 @@ struct DisplayCloser {
 };
 using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
 
-// The first window below root, depth first, whose name is caption; 0 when there is none.
+bool Viewable(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The first viewable window below root, depth first, whose name is caption; 0 when there is none.
+// (Qt names an unmapped helper window of every program after it, as it names the message boxes.)
 Window FindWindow(Display* display, Window root, const QByteArray& caption) {
     Window parent = 0;
     Window rootReturn = 0;
@@ -35,7 +43,7 @@ Window FindWindow(Display* display, Window root, const QByteArray& caption) {
     for (unsigned int i = 0; i < count && !found; ++i) {
         char* name = nullptr;
         if (XFetchName(display, children[i], &name) && name) {
-            if (caption == name)
+            if (caption == name && Viewable(display, children[i]))
                 found = children[i];
             XFree(name);
         }
@@ -47,9 +55,42 @@ Window FindWindow(Display* display, Window root, const QByteArray& caption) {
     return found;
 }
 
-bool Viewable(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+// Waits for a viewable window named caption; 0 when none comes.
+Window WaitForWindow(Display* display, const QByteArray& caption) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        if (const Window window = FindWindow(display, DefaultRootWindow(display), caption))
+            return window;
+        QTest::qWait(50);
+    }
+    return 0;
+}
+
+// What the close box does: the window system asks the window to close.
+void AskToClose(Display* display, Window window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+}
+
+// Every pixel of the window's image area is white, as after a palette was loaded.
+bool ImageAreaIsWhite(Display* display, Window window) {
+    XImage* image = XGetImage(display, window, 95, 8, 256, 64, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    bool white = true;
+    for (int y = 0; y < 64 && white; ++y)
+        for (int x = 0; x < 256 && white; ++x)
+            white = (XGetPixel(image, x, y) & 0xFFFFFF) == 0xFFFFFF;
+    XDestroyImage(image);
+    return white;
 }
 
 } // namespace
@@ -68,14 +109,8 @@ class ProgramTest : public QObject {
         program.start(QStringLiteral(KESTROVA_PROGRAM), {});
         QVERIFY(program.waitForStarted());
 
-        Window window = 0;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000 &&
-               !(window = FindWindow(display.get(), DefaultRootWindow(display.get()), caption)))
-            QTest::qWait(50);
+        const Window window = WaitForWindow(display.get(), caption);
         QVERIFY2(window, "the program's window did not appear");
-        QTRY_VERIFY_WITH_TIMEOUT(Viewable(display.get(), window), 20000);
 
         // No window manager under Xvfb: the window sits where it was designed, at its size.
         XWindowAttributes attributes{};
@@ -88,20 +123,63 @@ class ProgramTest : public QObject {
         QCOMPARE(QRect(x, y, attributes.width, attributes.height), QRect(229, 210, 356, 124));
         QCOMPARE(program.state(), QProcess::Running);
 
-        // What the close box does: the window system asks the window to close.
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] =
-            static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display.get(), window, False, NoEventMask, &close);
-        XFlush(display.get());
-
+        AskToClose(display.get(), window);
         QVERIFY2(program.waitForFinished(10000), "the program did not end");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void NamedPaletteLoadsAtStartUp_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("loads"); // otherwise the error box comes
+        QTest::newRow("good palette") << QStringList{"pal0-good.dat"} << true;
+        QTest::newRow("several names, the first good")
+            << QStringList{"pal0-good.dat", "pal0-short.dat"} << true;
+        QTest::newRow("several names, the first short")
+            << QStringList{"pal0-short.dat", "pal0-good.dat"} << false;
+    }
+
+    void NamedPaletteLoadsAtStartUp() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, loads);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const auto& [name, size] :
+             {std::pair{"pal0-good.dat", 1024}, {"pal0-short.dat", 1023}}) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly) &&
+                    file.write(QByteArray(size, '\x40')) == size);
+        }
+        QStringList paths;
+        for (const QString& name : arguments)
+            paths << folder.filePath(name);
+        DisplayHandle display(XOpenDisplay(nullptr));
+        QVERIFY2(display, "no X display");
+        // The box's window goes away while it is looked at; that is no reason to end the test.
+        const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const std::unique_ptr<void, std::function<void(void*)>> restore(
+            this, [previous](void*) { XSetErrorHandler(previous); });
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(KESTROVA_PROGRAM), paths);
+        QVERIFY(program.waitForStarted());
+        const Window window = WaitForWindow(
+            display.get(), QByteArrayLiteral("Kestrova Land Shading Palette Generator"));
+        QVERIFY2(window, "the program's window did not appear");
+        if (loads) {
+            QTRY_VERIFY_WITH_TIMEOUT(ImageAreaIsWhite(display.get(), window), 20000);
+        } else {
+            // The message boxes' caption is the program's title.
+            const Window box =
+                WaitForWindow(display.get(), QByteArrayLiteral("kestrova-land-shading"));
+            QVERIFY2(box, "no error box came");
+            AskToClose(display.get(), box);
+            QTRY_VERIFY_WITH_TIMEOUT(!Viewable(display.get(), box), 20000);
+        }
+        QCOMPARE(program.state(), QProcess::Running);
+        AskToClose(display.get(), window);
+        QVERIFY2(program.waitForFinished(10000), "the program did not end");
         QCOMPARE(program.exitCode(), 0);
     }
 

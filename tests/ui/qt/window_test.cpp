@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -22,9 +23,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using kestrova::BitmapBytes;
 using kestrova::EncodeBitmap;
@@ -134,6 +138,65 @@ class WindowTest : public QObject {
         QImage image(ShadingImage::Width, ShadingImage::Height, QImage::Format_RGB32);
         image.fill(color);
         return image;
+    }
+
+    // The palettes the start-up and drop tests name: a good one, another good one, a short one.
+    void WriteNamedPalettes() {
+        WritePalette(PathOf(QStringLiteral("pal0-good.dat")), TestPalette(1));
+        WritePalette(PathOf(QStringLiteral("pal0-other.dat")), TestPalette(2));
+        WriteBytes(PathOf(QStringLiteral("pal0-short.dat")), 1023);
+    }
+
+    // A name of the folder's files as a path, anything with a scheme as an address as it is.
+    QUrl UrlOf(const QString& name) const {
+        return name.contains(QLatin1Char(':')) ? QUrl(name) : QUrl::fromLocalFile(PathOf(name));
+    }
+
+    // What a file manager sends while files are dragged over the image area and let go there;
+    // true when the window took the drop.
+    static bool Drop(const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = Form2->Image1->geometry().center();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Form2, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Form2, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(at, actions, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Form2, &drop);
+        return drop.isAccepted();
+    }
+
+    // The name the next Open Palette proposes; its dialog is cancelled.
+    static QString ProposedByOpen() {
+        auto seen = AnswerFileDialog(std::nullopt);
+        Click(Form2->Button1);
+        return seen->shown ? seen->proposedName : QStringLiteral("(no dialog)");
+    }
+
+    // What a load the window did by itself left: the error box's text ("" when none came), the
+    // buttons, the palette and the picture.
+    void CompareLoad(const MessageBoxSeen& box, const QString& boxText, const QString& proposed) {
+        QCOMPARE(box.shown ? box.text : QString(), boxText);
+        if (box.shown) {
+            QCOMPARE(box.title, Application->Title());
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.owner, Form2);
+            QCOMPARE(EnabledNow(), AfterFailedLoad);
+            QCOMPARE(Palette, kestrova::Palette{});
+            QVERIFY(!Form2->Image1->Bitmap().has_value());
+        } else {
+            QCOMPARE(EnabledNow(), AfterLoad);
+            QCOMPARE(Palette, TestPalette(1));
+            QCOMPARE(Form2->Image1->Picture(), Filled(Qt::white));
+            QTRY_COMPARE(FirstDifference(ScreenImage(), Filled(Qt::white)), QString());
+        }
+        QCOMPARE(ProposedByOpen(), proposed);
     }
 
   private slots:
@@ -773,6 +836,111 @@ class WindowTest : public QObject {
         QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(palette, 3, 3)));
         QVERIFY(
             QDir(folder_->path()).entryList(QDir::Files).filter(QStringLiteral(".bmp")).isEmpty());
+    }
+
+    // --- A palette named at start-up or dropped on the window ----------------------------------
+
+    void StartUpPaletteLoadsAsOpenPaletteDoes_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("boxText"); // empty: no box
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("good palette") << QStringList{"pal0-good.dat"} << ""
+                                      << "pal0-good.dat";
+        QTest::newRow("several names, the first good")
+            << QStringList{"pal0-good.dat", "pal0-other.dat", "pal0-short.dat"} << ""
+            << "pal0-good.dat";
+        QTest::newRow("several names, the first short")
+            << QStringList{"pal0-short.dat", "pal0-good.dat"} << "Invalid Palette Size"
+            << "pal0-short.dat";
+        QTest::newRow("no such file") << QStringList{"pal0-missing.dat"} << "Cannot Open Palette"
+                                      << "pal0-missing.dat";
+    }
+
+    void StartUpPaletteLoadsAsOpenPaletteDoes() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, boxText);
+        QFETCH(QString, proposed);
+        WriteNamedPalettes();
+        std::vector<std::string> names;
+        for (const QString& name : arguments)
+            names.push_back(QFile::encodeName(PathOf(name)).toStdString());
+        // A box is answered only where one is due: a waiting answer would take a later test's.
+        QString whileShown;
+        auto box = boxText.isEmpty() ? std::make_shared<MessageBoxSeen>()
+                                     : AnswerMessageBox([&] { whileShown = EnabledNow(); });
+        OpenStartUpPalette(names);
+        if (box->shown)
+            QCOMPARE(whileShown, WhileLoading);
+        CompareLoad(*box, boxText, proposed);
+    }
+
+    void StartingWithoutANameLoadsNothing() {
+        OpenStartUpPalette({});
+        QCOMPARE(EnabledNow(), AfterStartUp);
+        QVERIFY(!Form2->Image1->Bitmap().has_value());
+        QCOMPARE(ProposedByOpen(), QString());
+    }
+
+    void DroppedPaletteLoadsAsOpenPaletteDoes_data() {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QString>("boxText");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("good palette") << QStringList{"pal0-good.dat"} << ""
+                                      << "pal0-good.dat";
+        QTest::newRow("several files, the first good")
+            << QStringList{"pal0-good.dat", "pal0-short.dat"} << ""
+            << "pal0-good.dat";
+        QTest::newRow("an address, then a good file")
+            << QStringList{"https://example.invalid/pal0-other.dat", "pal0-good.dat"} << ""
+            << "pal0-good.dat";
+        QTest::newRow("short palette") << QStringList{"pal0-short.dat"} << "Invalid Palette Size"
+                                       << "pal0-short.dat";
+    }
+
+    void DroppedPaletteLoadsAsOpenPaletteDoes() {
+        QFETCH(QStringList, dropped);
+        QFETCH(QString, boxText);
+        QFETCH(QString, proposed);
+        WriteNamedPalettes();
+        QList<QUrl> urls;
+        for (const QString& name : dropped)
+            urls << UrlOf(name);
+        auto box = boxText.isEmpty() ? std::make_shared<MessageBoxSeen>() : AnswerMessageBox();
+        QVERIFY(Drop(urls));
+        // The load comes from the event loop once the drop is over.
+        if (boxText.isEmpty())
+            QTRY_COMPARE(EnabledNow(), AfterLoad);
+        else
+            QTRY_VERIFY(box->shown);
+        QVERIFY(Reactivate(Form2));
+        CompareLoad(*box, boxText, proposed);
+    }
+
+    void DropOfAddressesOnlyIsRefused() {
+        QVERIFY(!Drop({QUrl(QStringLiteral("https://example.invalid/pal0-good.dat"))}));
+        QVERIFY(!Drop({}));
+        QCOMPARE(EnabledNow(), AfterStartUp);
+        QCOMPARE(ProposedByOpen(), QString());
+    }
+
+    void DropWhileGeneratingIsRefused() {
+        WriteNamedPalettes();
+        QVERIFY(Load(TestPalette(1), QStringLiteral("first")));
+        bool tookDrop = true;
+        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
+            if (value == 5000)
+                tookDrop = Drop({UrlOf(QStringLiteral("pal0-other.dat"))});
+        });
+        Generate();
+        QVERIFY(!tookDrop);
+        // Anything the drop had set off would come from the event loop before a call queued now.
+        bool queuedCallRan = false;
+        QTimer::singleShot(0, Form2, [&] { queuedCallRan = true; });
+        QTRY_VERIFY(queuedCallRan);
+        QCOMPARE(EnabledNow(), AfterGeneration);
+        QCOMPARE(Palette, TestPalette(1));
+        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(TestPalette(1), 3, 3)));
+        QCOMPARE(ProposedByOpen(), QStringLiteral("pal0-first.dat"));
     }
 
     // --- The typical run, step by step -------------------------------------------------------
