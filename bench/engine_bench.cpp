@@ -3,6 +3,7 @@
 
 #include "bench_palette.h"
 #include "bitmap_file.h"
+#include "ratio_reporter.h"
 #include "shading_image.h"
 #include "text_round_trip.h"
 
@@ -10,7 +11,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
@@ -64,26 +64,6 @@ void SaveToFile(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(SaveToFile)->Unit(benchmark::kMicrosecond);
-
-// Keeps each benchmark's time per iteration so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            nanoseconds_[run.benchmark_name()] =
-                run.GetAdjustedRealTime() *
-                benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Of(const std::string& name) const {
-        const auto found = nanoseconds_.find(name);
-        return found == nanoseconds_.end() ? 0.0 : found->second;
-    }
-
-  private:
-    std::map<std::string, double> nanoseconds_;
-};
 
 } // namespace
 
