@@ -10,6 +10,8 @@
 #include "shading_image.h"
 #include "window_design.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -111,10 +113,19 @@ QFileDialog* SaveDialog(QFileDialog*& dialog, QWidget* owner) {
     return dialog;
 }
 
+// Enter pressed while the dialog's list of matching names shows accepts the dialog but leaves the
+// list up, alone on the screen; as a popup it would swallow the next click on the window.
+void HideCompletionLists(const QFileDialog* dialog) {
+    for (const QCompleter* completer : dialog->findChildren<QCompleter*>())
+        completer->popup()->hide();
+}
+
 // Shows the dialog with the name chosen last in it; true when the user confirms a name.
 bool Execute(QFileDialog* dialog, const char* property) {
     dialog->selectFile(FileName(property));
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const int answer = dialog->exec();
+    HideCompletionLists(dialog);
+    if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
     Form2->setProperty(property, QDir::toNativeSeparators(dialog->selectedFiles().constFirst()));
     return true;

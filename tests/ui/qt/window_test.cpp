@@ -10,11 +10,14 @@
 #include "failing_disk.h"
 #endif
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -597,6 +600,43 @@ class WindowTest : public QObject {
 
     // With another window active, clicking Generate takes no focus from the box: nothing but
     // Generate itself brings the box within its limits.
+    // A person types the start of a name, the list of matching names shows, they type the rest
+    // and press Enter: the dialog closes, and their next click on the window counts.
+    void FirstClickCountsAfterEnterClosedTheDialogOverItsCompletionList() {
+        for (const QString& name : {QStringLiteral("terrain"), QStringLiteral("terrace")})
+            WritePalette(PathOf(QStringLiteral("pal0-%1.dat").arg(name)), TestPalette(1));
+        auto listShown = std::make_shared<bool>(false);
+        QTimer::singleShot(0, Form2, [this, listShown] {
+            QFileDialog* dialog = nullptr;
+            if (!QTest::qWaitFor(
+                    [&dialog] {
+                        dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                        return dialog && dialog->isVisible();
+                    },
+                    10000))
+                return;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }, 10000))
+                dialog->activateWindow();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, PathOf(QStringLiteral("pal0-ter")));
+            QWidget* list = edit->completer()->popup();
+            *listShown = QTest::qWaitFor([list] { return list->isVisible(); }, 10000);
+            QTest::keyClicks(list, QStringLiteral("rain.dat"));
+            QTest::keyClick(list, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        Click(Form2->Button1);
+        QVERIFY(*listShown);
+        QTRY_VERIFY(Form2->Button2->isEnabled());
+        // A popup left open takes the next click for itself, only to close.
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+        Generate();
+        QCOMPARE(Form2->ProgressBar1->value(), kestrova::GenerationTickCount);
+    }
+
     void GenerateWithoutTakingTheFocusBringsTheBoxesWithinLimits_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
