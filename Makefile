@@ -68,6 +68,8 @@ package:
 WINDOWS_DIR = build-windows
 WINE_PREFIX = $(CURDIR)/$(WINDOWS_DIR)/wine
 WINE = env WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all /usr/lib/wine/wine64
+# Waits until the prefix's wineserver has ended, so a run starts with no desktop left behind.
+WINESERVER = env WINEPREFIX=$(WINE_PREFIX) /usr/lib/wine/wineserver
 CONFIGURE_WINDOWS = cmake -S . -B $(WINDOWS_DIR) -G Ninja \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	  -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_UI=OFF -DKESTROVA_BUILD_BENCH=OFF
@@ -84,7 +86,9 @@ windows-configure:
 
 test-windows: windows-prefix windows-configure
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
-	ctest --test-dir $(WINDOWS_DIR) -LE package --output-on-failure -j $(JOBS)
+	$(WINESERVER) -w
+	xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  ctest --test-dir $(WINDOWS_DIR) -LE package --output-on-failure -j $(JOBS)
 
 # The Windows setup program and zip, in build-windows/packages, then checked under Wine on Xvfb:
 # silent install, the installed kestrova-shade against this machine's, the window started from
@@ -94,6 +98,7 @@ package-windows: deps $(BUILD_DIR)/build.ninja windows-prefix
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrova-shade
 	$(CONFIGURE_WINDOWS) -DKESTROVA_REFERENCE_SHADE=$(abspath $(BUILD_DIR))/cli/kestrova-shade
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	$(WINESERVER) -w
 	ctest --test-dir $(WINDOWS_DIR) -L package --output-on-failure
 
 # The native window's benchmark under Wine on Xvfb: a whole Generate against 16384 bare
