@@ -5,9 +5,11 @@
 #include "Unit1.h"
 #include "application.h"
 #include "bitmap_file.h"
+#include "import_hook.h"
 #include "missing_folder_reason.h"
 #include "temp_folder.h"
 #include "text_round_trip.h"
+#include "window_design.h"
 #include "window_driver.h"
 
 #include <commctrl.h>
@@ -308,6 +310,58 @@ TEST_F(WindowTest, ControlsHaveTheirCaptionsSettingsAndFont) {
     ::ReleaseDC(Form2->Handle, dc);
 }
 
+// What a move to a screen of another text size must leave: everything at the designed size
+// times dpi / 96, the window where Windows proposed.
+std::string LaidOutFor(int dpi, POINT topLeft) {
+    const auto scaled = [dpi](int pixels) { return ::MulDiv(pixels, dpi, 96); };
+    std::string faults;
+    RECT client{};
+    ::GetClientRect(Form2->Handle, &client);
+    if (client.right != scaled(356) || client.bottom != scaled(124))
+        faults += " client " + std::to_string(client.right) + "x" + std::to_string(client.bottom);
+    RECT frame{};
+    ::GetWindowRect(Form2->Handle, &frame);
+    if (frame.left != topLeft.x || frame.top != topLeft.y)
+        faults += " frame at " + std::to_string(frame.left) + "," + std::to_string(frame.top);
+    for (const kestrova::ui::ControlDesign* design : kestrova::ui::ControlsDesign) {
+        const std::string name(design->name);
+        const RECT place = name == "SpinEdit1"   ? PlaceOfBox(*Form2->SpinEdit1)
+                           : name == "SpinEdit2" ? PlaceOfBox(*Form2->SpinEdit2)
+                                                 : PlaceOf(ControlNamed(name));
+        if (place.left != scaled(design->left) || place.top != scaled(design->top) ||
+            place.right != scaled(design->left + design->width) ||
+            place.bottom != scaled(design->top + design->height))
+            faults += " " + name + " at " + std::to_string(place.left) + "," +
+                      std::to_string(place.top) + "-" + std::to_string(place.right) + "," +
+                      std::to_string(place.bottom);
+    }
+    for (const TSpinEdit* box : {Form2->SpinEdit1.get(), Form2->SpinEdit2.get()}) {
+        const RECT arrows = PlaceOf(box->Arrows);
+        if (arrows.right - arrows.left != scaled(15))
+            faults += " arrows " + std::to_string(arrows.right - arrows.left) + " wide";
+    }
+    for (HWND control = ::GetWindow(Form2->Handle, GW_CHILD); control;
+         control = ::GetWindow(control, GW_HWNDNEXT)) {
+        const auto font = reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0));
+        LOGFONTA logical{};
+        if (font && ::GetObjectA(font, sizeof logical, &logical) && logical.lfHeight != -scaled(11))
+            faults += " " + ClassOfWindow(control) + " font " + std::to_string(logical.lfHeight);
+    }
+    return faults;
+}
+
+TEST_F(WindowTest, MovedToAScreenOfAnotherTextSizeItScalesEverything) {
+    for (const int dpi : {144, 192, 120, 96}) {
+        SCOPED_TRACE(dpi);
+        const POINT proposed{200 + dpi / 8, 150 + dpi / 16};
+        const auto scaled = [dpi](int pixels) { return ::MulDiv(pixels, dpi, 96); };
+        RECT suggested{proposed.x, proposed.y, proposed.x + scaled(400), proposed.y + scaled(170)};
+        ::SendMessageA(Form2->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                       reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(LaidOutFor(dpi, proposed), "");
+    }
+}
+
 TEST_F(WindowTest, OnlyTheBoxesHaveToolTipsShownAfter500MsFor2500Ms) {
     EXPECT_EQ(::SendMessageA(Form2->Hints, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
     EXPECT_EQ(::SendMessageA(Form2->Hints, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
@@ -547,20 +601,37 @@ struct KeyCase {
     bool accepted;
 };
 
+// Counts the beeps the program asks for, instead of sounding them.
+class BeepCounter {
+  public:
+    BeepCounter() : hook_("user32.dll", "MessageBeep", reinterpret_cast<void*>(&Beep)) {
+        beeps.clear();
+    }
+    static inline std::vector<UINT> beeps;
+
+  private:
+    static BOOL WINAPI Beep(UINT type) {
+        beeps.push_back(type);
+        return TRUE;
+    }
+    ImportHook hook_;
+};
+
 class TypedKey : public WindowTest, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(TypedKey, IsAcceptedOrRefusedWithABeep) {
     TSpinEdit& box = *Form2->SpinEdit1;
     ::SetFocus(box.Handle);
     ::SendMessageA(box.Handle, EM_SETSEL, 0, -1);
-    const int refusedBefore = box.RefusedKeys;
+    const BeepCounter counter;
     TypeChar(box.Handle, GetParam().key);
     if (GetParam().accepted) {
         EXPECT_EQ(TextOf(box.Handle), std::string(1, GetParam().key));
-        EXPECT_EQ(box.RefusedKeys, refusedBefore);
+        EXPECT_TRUE(BeepCounter::beeps.empty());
     } else {
         EXPECT_EQ(TextOf(box.Handle), "3");
-        EXPECT_EQ(box.RefusedKeys, refusedBefore + 1);
+        // The default beep, once.
+        EXPECT_EQ(BeepCounter::beeps, std::vector<UINT>{0});
     }
 }
 
@@ -589,6 +660,112 @@ TEST_F(WindowTest, ArrowsAndUpDownKeysStepAndStopAtTheLimits) {
     for (int press = 0; press < 6; ++press)
         PressKey(box.Handle, VK_DOWN);
     EXPECT_EQ(TextOf(box.Handle), "0");
+}
+
+// What reaches a box's edit field while a key or arrow is held: "s" for each text it is given, "t"
+// for each timer tick.
+class StepLog {
+  public:
+    explicit StepLog(HWND edit) : edit_(edit) {
+        ::SetWindowSubclass(edit_, &StepLog::Proc, 2, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~StepLog() { ::RemoveWindowSubclass(edit_, &StepLog::Proc, 2); }
+    StepLog(const StepLog&) = delete;
+    StepLog& operator=(const StepLog&) = delete;
+    std::string events;
+
+  private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR self) {
+        if (message == WM_SETTEXT)
+            reinterpret_cast<StepLog*>(self)->events += 's';
+        else if (message == WM_TIMER)
+            reinterpret_cast<StepLog*>(self)->events += 't';
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+    HWND edit_;
+};
+
+struct HoldCase {
+    const char* name;
+    bool arrow; // the upper arrow held with the mouse, or the Up key
+};
+
+class HeldStep : public WindowTest, public testing::WithParamInterface<HoldCase> {
+  protected:
+    static LPARAM UpperArrow(const TSpinEdit& box) {
+        RECT arrows{};
+        ::GetClientRect(box.Arrows, &arrows);
+        return MAKELPARAM(arrows.right / 2, arrows.bottom / 4);
+    }
+    void Press(const TSpinEdit& box) const {
+        if (GetParam().arrow)
+            ::SendMessageA(box.Arrows, WM_LBUTTONDOWN, MK_LBUTTON, UpperArrow(box));
+        else
+            ::SendMessageA(box.Handle, WM_KEYDOWN, VK_UP, 1);
+    }
+    void Release(const TSpinEdit& box) const {
+        if (GetParam().arrow)
+            ::SendMessageA(box.Arrows, WM_LBUTTONUP, 0, UpperArrow(box));
+        else
+            ::SendMessageA(box.Handle, WM_KEYUP, VK_UP, 1 | 3LL << 30);
+    }
+};
+
+TEST_P(HeldStep, RepeatsAfter400MsThenEvery100MsUntilReleased) {
+    TSpinEdit& box = *Form2->SpinEdit1;
+    PutText(&box, "0");
+    EXPECT_EQ(box.RepeatInterval(), 0);
+    StepLog log(box.Handle);
+    Press(box);
+    EXPECT_EQ(TextOf(box.Handle), "1");
+    EXPECT_EQ(box.RepeatInterval(), 400);
+    if (!GetParam().arrow) {
+        // The keyboard's own repeat of the held key is not a step of its own.
+        ::SendMessageA(box.Handle, WM_KEYDOWN, VK_UP, 1 | 1LL << 30);
+        EXPECT_EQ(TextOf(box.Handle), "1");
+    }
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(box.Handle) == "2"; }));
+    EXPECT_EQ(box.RepeatInterval(), 100);
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(box.Handle) == "5"; }));
+    Release(box);
+    EXPECT_EQ(box.RepeatInterval(), 0);
+    // One step at the press, then one at each of the box's ticks: nothing else steps meanwhile.
+    EXPECT_EQ(log.events.substr(0, 2), "st");
+    EXPECT_EQ(log.events.find("ss"), std::string::npos) << log.events;
+    EXPECT_EQ(log.events.find("tt"), std::string::npos) << log.events;
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldStep,
+                         testing::Values(HoldCase{"UpperArrow", true}, HoldCase{"UpKey", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, HeldArrowStepsOnlyWhileTheMouseIsOnIt) {
+    TSpinEdit& box = *Form2->SpinEdit2;
+    PutText(&box, "5");
+    RECT arrows{};
+    ::GetClientRect(box.Arrows, &arrows);
+    const LPARAM lower = MAKELPARAM(arrows.right / 2, arrows.bottom * 3 / 4);
+    ::SendMessageA(box.Arrows, WM_LBUTTONDOWN, MK_LBUTTON, lower);
+    EXPECT_EQ(TextOf(box.Handle), "4");
+    // Onto the upper arrow: still held, but not on the arrow pressed.
+    ::SendMessageA(box.Arrows, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(arrows.right / 2, 1));
+    ASSERT_TRUE(WaitUntil([&] { return box.RepeatInterval() == 100; }));
+    EXPECT_EQ(TextOf(box.Handle), "4");
+    ::SendMessageA(box.Arrows, WM_MOUSEMOVE, MK_LBUTTON, lower);
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(box.Handle) == "3"; }));
+    ::SendMessageA(box.Arrows, WM_LBUTTONUP, 0, lower);
+    EXPECT_EQ(box.RepeatInterval(), 0);
+}
+
+TEST_F(WindowTest, HeldKeyStopsWhenTheBoxLosesTheFocus) {
+    TSpinEdit& box = *Form2->SpinEdit1;
+    PutText(&box, "0");
+    ::SendMessageA(box.Handle, WM_KEYDOWN, VK_UP, 1);
+    EXPECT_EQ(box.RepeatInterval(), 400);
+    ::SetFocus(Form2->SpinEdit2->Handle);
+    EXPECT_EQ(box.RepeatInterval(), 0);
+    EXPECT_EQ(TextOf(box.Handle), "1");
 }
 
 // --- Save As -------------------------------------------------------------------------------

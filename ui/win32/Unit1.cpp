@@ -28,15 +28,33 @@ int ScreenDpi() {
     return dpi > 0 ? dpi : 96;
 }
 
-int Scaled(int pixels) {
-    return ::MulDiv(pixels, ScreenDpi(), 96);
+// The dots per inch of the screen the window is on, where Windows tells it (10 and later); the
+// screen's text size elsewhere.
+int DpiOfWindow(HWND window) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(
+            ::GetProcAddress(::GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    const int dpi = getDpiForWindow ? static_cast<int>(getDpiForWindow(window)) : 0;
+    return dpi > 0 ? dpi : ScreenDpi();
+}
+
+int Scaled(int pixels, int dpi = ScreenDpi()) {
+    return ::MulDiv(pixels, dpi, 96);
 }
 
 using namespace kestrova::ui;
 
-RECT Bounds(const ControlDesign& design) {
-    return RECT{Scaled(design.left), Scaled(design.top), Scaled(design.left + design.width),
-                Scaled(design.top + design.height)};
+RECT Bounds(const ControlDesign& design, int dpi = ScreenDpi()) {
+    return RECT{Scaled(design.left, dpi), Scaled(design.top, dpi),
+                Scaled(design.left + design.width, dpi), Scaled(design.top + design.height, dpi)};
+}
+
+HFONT CreateWindowFont(int dpi) {
+    return ::CreateFontA(-::MulDiv(WindowFontPixelHeight, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE,
+                         FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                         std::string(WindowFontFamily).c_str());
 }
 
 std::string Text(std::string_view text) {
@@ -116,15 +134,14 @@ TForm2::TForm2()
       SaveDialog1(TFileDialog::Kind::Save, "", SaveDialogFilters),
       ProgressBar1(
           std::make_unique<TProgressBar>(Handle, ProgressBar1Id, Bounds(ProgressBar1Design))),
-      SpinEdit1(std::make_unique<TSpinEdit>(Handle, SpinEdit1Id, Bounds(SpinEdit1Design))),
-      SpinEdit2(std::make_unique<TSpinEdit>(Handle, SpinEdit2Id, Bounds(SpinEdit2Design))),
+      SpinEdit1(
+          std::make_unique<TSpinEdit>(Handle, SpinEdit1Id, Bounds(SpinEdit1Design), ScreenDpi())),
+      SpinEdit2(
+          std::make_unique<TSpinEdit>(Handle, SpinEdit2Id, Bounds(SpinEdit2Design), ScreenDpi())),
       Hints(::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
                               nullptr, ::GetModuleHandleA(nullptr), nullptr)),
-      font_(::CreateFontA(-::MulDiv(WindowFontPixelHeight, ScreenDpi(), 96), 0, 0, 0, FW_NORMAL,
-                          FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                          Text(WindowFontFamily).c_str())) {
+      font_(CreateWindowFont(ScreenDpi())), dpi_(ScreenDpi()) {
     for (TSpinEdit* box : {SpinEdit1.get(), SpinEdit2.get()}) {
         box->SetRules(CalibrationRules);
         box->SetValue(CalibrationDefault);
@@ -140,10 +157,13 @@ TForm2::TForm2()
         AddHint(Hints, Handle, box->Arrows, hint);
     }
 
-    for (HWND control = ::GetWindow(Handle, GW_CHILD); control;
-         control = ::GetWindow(control, GW_HWNDNEXT))
-        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    ::SendMessageA(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SetFont(font_);
+    // Made at the text size of the main screen, the window is made again for the screen it is on.
+    if (const int dpi = DpiOfWindow(Handle); dpi != dpi_) {
+        RECT frame{};
+        ::GetWindowRect(Handle, &frame);
+        ScaleTo(dpi, POINT{frame.left, frame.top});
+    }
 
     ::DragAcceptFiles(Handle, TRUE);
     FormCreate(Handle);
@@ -152,6 +172,54 @@ TForm2::TForm2()
 TForm2::~TForm2() {
     ::DestroyWindow(Handle);
     ::DeleteObject(font_);
+}
+
+void TForm2::SetFont(HFONT font) {
+    for (HWND control = ::GetWindow(Handle, GW_CHILD); control;
+         control = ::GetWindow(control, GW_HWNDNEXT))
+        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ::SendMessageA(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+void TForm2::ScaleTo(int dpi, POINT topLeft) {
+    dpi_ = dpi;
+    const HFONT font = CreateWindowFont(dpi);
+    SetFont(font);
+    ::DeleteObject(font_);
+    font_ = font;
+
+    const std::pair<HWND, const ControlDesign*> placed[] = {
+        {Image1->Handle, &Image1Design},
+        {Button1, &Button1Design},
+        {Button2, &Button2Design},
+        {Button3, &Button3Design},
+        {Label1, &Label1Design},
+        {Label2, &Label2Design},
+        {ProgressBar1->Handle, &ProgressBar1Design}};
+    for (const auto& [control, design] : placed) {
+        const RECT bounds = Bounds(*design, dpi);
+        ::SetWindowPos(control, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                       bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SpinEdit1->Place(Bounds(SpinEdit1Design, dpi), dpi);
+    SpinEdit2->Place(Bounds(SpinEdit2Design, dpi), dpi);
+
+    // The frame's size at this scale is whatever gives the designed client area.
+    const int width = Scaled(WindowClientWidth, dpi);
+    const int height = Scaled(WindowClientHeight, dpi);
+    RECT frame{0, 0, width, height};
+    ::AdjustWindowRectEx(&frame, FormStyle, FALSE, 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ::SetWindowPos(Handle, nullptr, topLeft.x, topLeft.y, frame.right - frame.left,
+                       frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client{};
+        ::GetClientRect(Handle, &client);
+        if (client.right == width && client.bottom == height)
+            break;
+        frame.right += width - client.right;
+        frame.bottom += height - client.bottom;
+    }
+    ::InvalidateRect(Handle, nullptr, TRUE);
 }
 
 void TForm2::FormCreate(HWND) {
@@ -313,6 +381,13 @@ LRESULT TForm2::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
                 ::SetFocus(focus);
         }
         return 0;
+    case WM_DPICHANGED: {
+        // Moved to a screen of another text size: everything is made again at that size, where
+        // Windows proposes.
+        const auto* proposed = reinterpret_cast<const RECT*>(lParam);
+        ScaleTo(LOWORD(wParam), POINT{proposed->left, proposed->top});
+        return 0;
+    }
     case WM_DROPFILES:
         Application->CallHandler([&] { FilesDropped(reinterpret_cast<HDROP>(wParam)); });
         return 0;

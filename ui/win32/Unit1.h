@@ -63,8 +63,13 @@ class TForm2 {
     // Enables and disables the controls as the situation asks.
     void EnableFor(kestrova::ui::WindowSituation situation);
     void FilesDropped(HDROP drop);
+    void SetFont(HFONT font);
+    // Places and sizes everything for a screen of dpi dots per inch, the window at topLeft.
+    void ScaleTo(int dpi, POINT topLeft);
 
     HFONT font_;
+    // The dots per inch the window is laid out for.
+    int dpi_;
     // The control that had the keyboard focus when the window was last deactivated.
     HWND focused_ = nullptr;
     TPaintPacer pacer_;
