@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "image_control.h"
 
 #include <commctrl.h>
 #include <dlgs.h>
@@ -379,13 +380,7 @@ Picture Filled(ColorValue color) {
 }
 
 Picture ScreenPixels(HWND control) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = ShadingImage::Width;
-    info.bmiHeader.biHeight = -ShadingImage::Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = ImageBitmapInfo();
     void* bits = nullptr;
     const HDC window = ::GetDC(control);
     const HDC memory = ::CreateCompatibleDC(window);

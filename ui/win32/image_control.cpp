@@ -22,6 +22,18 @@ void RegisterImageClass(WNDPROC procedure) {
 
 } // namespace
 
+BITMAPINFO ImageBitmapInfo() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = kestrova::ShadingImage::Width;
+    // A negative height: the first row is the top one.
+    info.bmiHeader.biHeight = -kestrova::ShadingImage::Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 TImage::TImage(HWND parent, int id, RECT bounds) {
     RegisterImageClass(&TImage::WindowProc);
     Handle = ::CreateWindowExA(0, ImageClassName, "", WS_CHILD | WS_VISIBLE, bounds.left,
@@ -71,13 +83,7 @@ void TImage::Paint() {
                 kestrova::BlueOf(color) | std::uint32_t{kestrova::GreenOf(color)} << 8 |
                 std::uint32_t{kestrova::RedOf(color)} << 16;
         }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = ShadingImage::Width;
-    info.bmiHeader.biHeight = -ShadingImage::Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = ImageBitmapInfo();
 
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(Handle, &paint);

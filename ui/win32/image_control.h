@@ -29,3 +29,7 @@ class TImage {
 
     std::optional<kestrova::ShadingImage> bitmap_;
 };
+
+// The layout the image is painted from and read back in: 256 x 64, top-down rows, 32 bits a
+// pixel of blue, green, red and an unused byte.
+BITMAPINFO ImageBitmapInfo();
