@@ -362,6 +362,30 @@ TEST_F(WindowTest, MovedToAScreenOfAnotherTextSizeItScalesEverything) {
     }
 }
 
+TEST_F(WindowTest, LabelsHoldOneLineOfInformationEach) {
+    for (HWND label : {Form2->Label1, Form2->Label2}) {
+        const std::string text = TextOf(label);
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+        // A plain left-aligned static control breaks a text too long for it at its words.
+        const LONG kind = ::GetWindowLongA(label, GWL_STYLE) & SS_TYPEMASK;
+        EXPECT_TRUE(kind == SS_LEFTNOWORDWRAP || kind == SS_SIMPLE) << text << ": style " << kind;
+        // Measured with the label's own font.
+        const auto font = reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr) << text;
+        const HDC dc = ::GetDC(label);
+        const HGDIOBJ old = ::SelectObject(dc, font);
+        SIZE extent{};
+        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(label, dc);
+        RECT client{};
+        ::GetClientRect(label, &client);
+        EXPECT_LE(extent.cx, client.right) << text;
+    }
+    EXPECT_NE(TextOf(Form2->Label1), TextOf(Form2->Label2));
+}
+
 TEST_F(WindowTest, OnlyTheBoxesHaveToolTipsShownAfter500MsFor2500Ms) {
     EXPECT_EQ(::SendMessageA(Form2->Hints, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
     EXPECT_EQ(::SendMessageA(Form2->Hints, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);

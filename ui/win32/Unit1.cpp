@@ -128,8 +128,10 @@ TForm2::TForm2()
                             WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button2Id)),
       Button3(CreateControl(Handle, WC_BUTTONA, Button3Design,
                             WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button3Id)),
-      Label1(CreateControl(Handle, WC_STATICA, Label1Design, SS_LEFT | SS_NOPREFIX, Label1Id)),
-      Label2(CreateControl(Handle, WC_STATICA, Label2Design, SS_LEFT | SS_NOPREFIX, Label2Id)),
+      Label1(CreateControl(Handle, WC_STATICA, Label1Design, SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                           Label1Id)),
+      Label2(CreateControl(Handle, WC_STATICA, Label2Design, SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                           Label2Id)),
       OpenDialog1(TFileDialog::Kind::Open, OpenDialogTitle, OpenDialogFilters),
       SaveDialog1(TFileDialog::Kind::Save, "", SaveDialogFilters),
       ProgressBar1(
