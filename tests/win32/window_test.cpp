@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "bitmap_file.h"
+#include "failing_disk.h"
 #include "import_hook.h"
 #include "missing_folder_reason.h"
 #include "temp_folder.h"
@@ -456,6 +457,32 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedLoadCase{"OneLong", "pal0-long.dat", 1025, "Invalid Palette Size"},
                     FailedLoadCase{"Empty", "pal0-empty.dat", 0, "Invalid Palette Size"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, ReadFailureAfterOpeningShowsPaletteReadError) {
+    const std::string path = PathOf("pal0-failing.dat");
+    WritePalette(path, TestPalette());
+    std::string whileShown;
+    auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
+    {
+        const FailingDisk disk(path);
+        ASSERT_TRUE(Open(path)->shown);
+        EXPECT_GT(FailingDisk::FailedReads(), 0);
+    }
+    ASSERT_TRUE(box->shown);
+    EXPECT_EQ(box->title, Application->Title());
+    EXPECT_EQ(box->text, "Palette Read Error");
+    EXPECT_TRUE(box->errorIcon);
+    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(box->owner, Form2->Handle);
+    EXPECT_EQ(whileShown, WhileLoading);
+    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
+    EXPECT_EQ(Palette, kestrova::Palette{});
+    EXPECT_FALSE(Form2->Image1->Bitmap().has_value());
+    // Read whole again, the same file loads: only the read had failed.
+    ASSERT_TRUE(Open(path)->shown);
+    EXPECT_EQ(Palette, TestPalette());
+    EXPECT_EQ(EnabledNow(), AfterLoad);
+}
 
 TEST_F(WindowTest, FailedLoadAfterAGenerationKeepsTheOldImage) {
     const kestrova::Palette palette = TestPalette();
@@ -932,6 +959,64 @@ TEST_F(WindowTest, FileDroppedDuringAGenerationIsIgnored) {
     EXPECT_EQ(Palette, TestPalette(1));
     EXPECT_EQ(EnabledNow(), AfterGeneration);
     EXPECT_EQ(PictureOf(*Form2->Image1->Bitmap()), PictureOf(EngineImage(TestPalette(1), 3, 3)));
+}
+
+// --- The typical run, step by step ---------------------------------------------------------
+
+TEST_F(WindowTest, EnabledStatesThroughATypicalRun) {
+    EXPECT_EQ(EnabledNow(), AfterStartUp);
+
+    auto cancelled = AnswerFileDialog(std::nullopt);
+    Click(Form2->Button1);
+    ASSERT_TRUE(cancelled->shown);
+    EXPECT_EQ(EnabledNow(), AfterStartUp);
+
+    std::string whileShown;
+    auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
+    ASSERT_TRUE(Open(PathOf("pal0-none.dat"))->shown);
+    ASSERT_TRUE(box->shown);
+    EXPECT_EQ(whileShown, WhileLoading);
+    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
+
+    ASSERT_TRUE(Load(TestPalette()));
+    EXPECT_EQ(EnabledNow(), AfterLoad);
+
+    // Sampled by a timer, whose messages the generation handles at its ticks.
+    static std::vector<std::string> during;
+    during.clear();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+        const int position = ProgressPosition();
+        if (position > 0 && position < 16384)
+            during.push_back(EnabledNow());
+    });
+    Generate();
+    ::KillTimer(nullptr, timer);
+    ASSERT_FALSE(during.empty()) << "no waiting message was handled during the generation";
+    EXPECT_EQ(during, std::vector<std::string>(during.size(), WhileGenerating));
+    EXPECT_EQ(EnabledNow(), AfterGeneration);
+
+    ASSERT_TRUE(SaveAs(PathOf("run"))->shown);
+    EXPECT_TRUE(FileExists(PathOf("run.bmp")));
+    EXPECT_EQ(EnabledNow(), AfterGeneration);
+
+    auto cancelledSave = AnswerFileDialog(std::nullopt);
+    Click(Form2->Button3);
+    ASSERT_TRUE(cancelledSave->shown);
+    EXPECT_EQ(EnabledNow(), AfterGeneration);
+
+    auto failedSave = AnswerMessageBox();
+    ASSERT_TRUE(SaveAs(PathOf("gone\\run"))->shown);
+    ASSERT_TRUE(failedSave->shown);
+    EXPECT_EQ(EnabledNow(), AfterGeneration);
+
+    auto failedLoad = AnswerMessageBox();
+    ASSERT_TRUE(Open(PathOf("pal0-none.dat"))->shown);
+    ASSERT_TRUE(failedLoad->shown);
+    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
+
+    ASSERT_TRUE(Load(TestPalette(3), "three"));
+    EXPECT_EQ(EnabledNow(), AfterLoad);
+    EXPECT_EQ(ProgressPosition(), 16384);
 }
 
 } // namespace
