@@ -294,23 +294,6 @@ RECT PlaceOf(HWND control) {
     return place;
 }
 
-ProgressWatch::ProgressWatch(HWND progressBar, std::function<void(int)> onPosition)
-    : progressBar_(progressBar), onPosition_(std::move(onPosition)) {
-    ::SetWindowSubclass(progressBar_, &ProgressWatch::Proc, 1, reinterpret_cast<DWORD_PTR>(this));
-}
-
-ProgressWatch::~ProgressWatch() {
-    ::RemoveWindowSubclass(progressBar_, &ProgressWatch::Proc, 1);
-}
-
-LRESULT CALLBACK ProgressWatch::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR, DWORD_PTR self) {
-    const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
-    if (message == PBM_SETPOS)
-        reinterpret_cast<ProgressWatch*>(self)->onPosition_(static_cast<int>(wParam));
-    return result;
-}
-
 PaintCounter::PaintCounter(std::vector<HWND> windows) : windows_(std::move(windows)) {
     for (HWND window : windows_)
         ::SetWindowSubclass(window, &PaintCounter::Proc, 2, reinterpret_cast<DWORD_PTR>(this));

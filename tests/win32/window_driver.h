@@ -65,20 +65,6 @@ std::string TextOf(HWND window);
 // The control's place within its parent's client area.
 RECT PlaceOf(HWND control);
 
-// Sees every position the progress bar is set to, after it is set; its paintings are counted.
-class ProgressWatch {
-  public:
-    ProgressWatch(HWND progressBar, std::function<void(int)> onPosition);
-    ~ProgressWatch();
-    ProgressWatch(const ProgressWatch&) = delete;
-    ProgressWatch& operator=(const ProgressWatch&) = delete;
-
-  private:
-    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    HWND progressBar_;
-    std::function<void(int)> onPosition_;
-};
-
 // Counts the WM_PAINT messages that reach the windows.
 class PaintCounter {
   public:
