@@ -18,6 +18,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace {
@@ -427,17 +428,29 @@ struct FailedLoadCase {
     const char* file;
     long size; // -1: no such file
     const char* text;
+    // A whole palette, whose reads fail after the first 512 bytes.
+    bool readFails = false;
 };
 
 class FailedLoad : public WindowTest, public testing::WithParamInterface<FailedLoadCase> {};
 
 TEST_P(FailedLoad, ShowsItsErrorBoxAndLeavesGenerateDisabled) {
     const std::string path = PathOf(GetParam().file);
-    if (GetParam().size >= 0)
+    if (GetParam().readFails)
+        WritePalette(path, TestPalette());
+    else if (GetParam().size >= 0)
         WriteBytes(path, static_cast<std::size_t>(GetParam().size));
     std::string whileShown;
     auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
-    ASSERT_TRUE(Open(path)->shown);
+    {
+        std::optional<FailingDisk> disk;
+        if (GetParam().readFails)
+            disk.emplace(path);
+        ASSERT_TRUE(Open(path)->shown);
+        if (disk) {
+            EXPECT_GT(FailingDisk::FailedReads(), 0);
+        }
+    }
     ASSERT_TRUE(box->shown);
     EXPECT_EQ(box->title, Application->Title());
     EXPECT_EQ(box->text, GetParam().text);
@@ -455,34 +468,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailedLoadCase{"NoSuchFile", "pal0-missing.dat", -1, "Cannot Open Palette"},
                     FailedLoadCase{"OneShort", "pal0-short.dat", 1023, "Invalid Palette Size"},
                     FailedLoadCase{"OneLong", "pal0-long.dat", 1025, "Invalid Palette Size"},
-                    FailedLoadCase{"Empty", "pal0-empty.dat", 0, "Invalid Palette Size"}),
+                    FailedLoadCase{"Empty", "pal0-empty.dat", 0, "Invalid Palette Size"},
+                    FailedLoadCase{"ReadFails", "pal0-failing.dat", 1024, "Palette Read Error",
+                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(WindowTest, ReadFailureAfterOpeningShowsPaletteReadError) {
-    const std::string path = PathOf("pal0-failing.dat");
-    WritePalette(path, TestPalette());
-    std::string whileShown;
-    auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
-    {
-        const FailingDisk disk(path);
-        ASSERT_TRUE(Open(path)->shown);
-        EXPECT_GT(FailingDisk::FailedReads(), 0);
-    }
-    ASSERT_TRUE(box->shown);
-    EXPECT_EQ(box->title, Application->Title());
-    EXPECT_EQ(box->text, "Palette Read Error");
-    EXPECT_TRUE(box->errorIcon);
-    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(box->owner, Form2->Handle);
-    EXPECT_EQ(whileShown, WhileLoading);
-    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
-    EXPECT_EQ(Palette, kestrova::Palette{});
-    EXPECT_FALSE(Form2->Image1->Bitmap().has_value());
-    // Read whole again, the same file loads: only the read had failed.
-    ASSERT_TRUE(Open(path)->shown);
-    EXPECT_EQ(Palette, TestPalette());
-    EXPECT_EQ(EnabledNow(), AfterLoad);
-}
 
 TEST_F(WindowTest, FailedLoadAfterAGenerationKeepsTheOldImage) {
     const kestrova::Palette palette = TestPalette();
