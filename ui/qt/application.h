@@ -3,12 +3,13 @@
 // The application object: the title every message box carries, the default error display, the
 // message loop with its process-messages call, and the forms it creates and owns.
 
+#include "form_creation.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
-#include <new>
 #include <vector>
 
 class QWidget;
@@ -66,15 +67,5 @@ class TApplication : public QApplication {
 extern TApplication* Application;
 
 template <class Form> void TApplication::CreateForm(Form*& reference) {
-    void* storage = ::operator new(sizeof(Form));
-    reference = static_cast<Form*>(storage);
-    Form* form = nullptr;
-    try {
-        form = ::new (storage) Form();
-    } catch (...) {
-        reference = nullptr;
-        ::operator delete(storage);
-        throw;
-    }
-    AddForm(form);
+    AddForm(kestrova::ui::ConstructReferenced(reference));
 }

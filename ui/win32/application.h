@@ -3,10 +3,11 @@
 // The application object: the title every message box carries, the default error display, and the
 // message loop with its process-messages call.
 
+#include "form_creation.h"
+
 #include <windows.h>
 
 #include <functional>
-#include <new>
 #include <string>
 
 class TApplication {
@@ -58,16 +59,7 @@ class TApplication {
 extern TApplication* Application;
 
 template <class Form> void TApplication::CreateForm(Form*& reference) {
-    void* storage = ::operator new(sizeof(Form));
-    reference = static_cast<Form*>(storage);
-    Form* form = nullptr;
-    try {
-        form = ::new (storage) Form();
-    } catch (...) {
-        reference = nullptr;
-        ::operator delete(storage);
-        throw;
-    }
+    Form* form = kestrova::ui::ConstructReferenced(reference);
     if (!mainForm_)
         mainForm_ = form->Handle;
 }
