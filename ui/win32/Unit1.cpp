@@ -39,13 +39,13 @@ int DpiOfWindow(HWND window) {
     return dpi > 0 ? dpi : ScreenDpi();
 }
 
-int Scaled(int pixels, int dpi = ScreenDpi()) {
+int Scaled(int pixels, int dpi) {
     return ::MulDiv(pixels, dpi, 96);
 }
 
 using namespace kestrova::ui;
 
-RECT Bounds(const ControlDesign& design, int dpi = ScreenDpi()) {
+RECT Bounds(const ControlDesign& design, int dpi) {
     return RECT{Scaled(design.left, dpi), Scaled(design.top, dpi),
                 Scaled(design.left + design.width, dpi), Scaled(design.top + design.height, dpi)};
 }
@@ -61,7 +61,7 @@ std::string Text(std::string_view text) {
     return std::string(text);
 }
 
-HWND CreateFormWindow(WNDPROC procedure, TForm2* form) {
+HWND CreateFormWindow(WNDPROC procedure, TForm2* form, int dpi) {
     const HINSTANCE instance = ::GetModuleHandleA(nullptr);
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -76,20 +76,20 @@ HWND CreateFormWindow(WNDPROC procedure, TForm2* form) {
         ::RegisterClassExA(&windowClass);
     }
     // The place is the frame's, the size the client area's.
-    RECT frame{0, 0, Scaled(WindowClientWidth), Scaled(WindowClientHeight)};
+    RECT frame{0, 0, Scaled(WindowClientWidth, dpi), Scaled(WindowClientHeight, dpi)};
     ::AdjustWindowRectEx(&frame, FormStyle, FALSE, 0);
     const HWND window =
         ::CreateWindowExA(0, FormClassName, Text(WindowCaption).c_str(), FormStyle,
-                          Scaled(WindowLeft), Scaled(WindowTop), frame.right - frame.left,
+                          Scaled(WindowLeft, dpi), Scaled(WindowTop, dpi), frame.right - frame.left,
                           frame.bottom - frame.top, nullptr, nullptr, instance, form);
     if (!window)
         throw std::runtime_error("Cannot create the main window");
     return window;
 }
 
-HWND CreateControl(HWND parent, const char* windowClass, const ControlDesign& design, DWORD style,
-                   int id) {
-    const RECT bounds = Bounds(design);
+HWND CreateControl(HWND parent, const char* windowClass, const ControlDesign& design, int dpi,
+                   DWORD style, int id) {
+    const RECT bounds = Bounds(design, dpi);
     return ::CreateWindowExA(
         0, windowClass, Text(design.caption).c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
         bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
@@ -120,30 +120,30 @@ void ShowErrorBox(std::string_view text) {
 } // namespace
 
 TForm2::TForm2()
-    : Handle(CreateFormWindow(&TForm2::WindowProc, this)),
-      Image1(std::make_unique<TImage>(Handle, Image1Id, Bounds(Image1Design))),
-      Button1(
-          CreateControl(Handle, WC_BUTTONA, Button1Design, WS_TABSTOP | BS_PUSHBUTTON, Button1Id)),
-      Button2(CreateControl(Handle, WC_BUTTONA, Button2Design,
+    : dpi_(ScreenDpi()), Handle(CreateFormWindow(&TForm2::WindowProc, this, dpi_)),
+      Image1(std::make_unique<TImage>(Handle, Image1Id, Bounds(Image1Design, dpi_))),
+      Button1(CreateControl(Handle, WC_BUTTONA, Button1Design, dpi_, WS_TABSTOP | BS_PUSHBUTTON,
+                            Button1Id)),
+      Button2(CreateControl(Handle, WC_BUTTONA, Button2Design, dpi_,
                             WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button2Id)),
-      Button3(CreateControl(Handle, WC_BUTTONA, Button3Design,
+      Button3(CreateControl(Handle, WC_BUTTONA, Button3Design, dpi_,
                             WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, Button3Id)),
-      Label1(CreateControl(Handle, WC_STATICA, Label1Design, SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+      Label1(CreateControl(Handle, WC_STATICA, Label1Design, dpi_, SS_LEFTNOWORDWRAP | SS_NOPREFIX,
                            Label1Id)),
-      Label2(CreateControl(Handle, WC_STATICA, Label2Design, SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+      Label2(CreateControl(Handle, WC_STATICA, Label2Design, dpi_, SS_LEFTNOWORDWRAP | SS_NOPREFIX,
                            Label2Id)),
       OpenDialog1(TFileDialog::Kind::Open, OpenDialogTitle, OpenDialogFilters),
       SaveDialog1(TFileDialog::Kind::Save, "", SaveDialogFilters),
       ProgressBar1(
-          std::make_unique<TProgressBar>(Handle, ProgressBar1Id, Bounds(ProgressBar1Design))),
+          std::make_unique<TProgressBar>(Handle, ProgressBar1Id, Bounds(ProgressBar1Design, dpi_))),
       SpinEdit1(
-          std::make_unique<TSpinEdit>(Handle, SpinEdit1Id, Bounds(SpinEdit1Design), ScreenDpi())),
+          std::make_unique<TSpinEdit>(Handle, SpinEdit1Id, Bounds(SpinEdit1Design, dpi_), dpi_)),
       SpinEdit2(
-          std::make_unique<TSpinEdit>(Handle, SpinEdit2Id, Bounds(SpinEdit2Design), ScreenDpi())),
+          std::make_unique<TSpinEdit>(Handle, SpinEdit2Id, Bounds(SpinEdit2Design, dpi_), dpi_)),
       Hints(::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
                               nullptr, ::GetModuleHandleA(nullptr), nullptr)),
-      font_(CreateWindowFont(ScreenDpi())), dpi_(ScreenDpi()) {
+      font_(CreateWindowFont(dpi_)) {
     for (TSpinEdit* box : {SpinEdit1.get(), SpinEdit2.get()}) {
         box->SetRules(CalibrationRules);
         box->SetValue(CalibrationDefault);
@@ -255,13 +255,12 @@ void TForm2::EnableFor(WindowSituation situation) {
 void TForm2::LoadChosenPalette() {
     EnableFor(WindowSituation::WhileLoading);
     const kestrova::PaletteLoadResult result = kestrova::LoadPalette(OpenDialog1.FileName, Palette);
+    if (result != kestrova::PaletteLoadResult::Ok)
+        ShowErrorBox(kestrova::PaletteLoadMessage(result));
+    EnableFor(SituationAfterLoad(result));
     if (result == kestrova::PaletteLoadResult::Ok) {
-        EnableFor(SituationAfterLoad(result));
         kestrova::ClearImage(Image1->Bitmap());
         Image1->Changed();
-    } else {
-        ShowErrorBox(kestrova::PaletteLoadMessage(result));
-        EnableFor(SituationAfterLoad(result));
     }
 }
 

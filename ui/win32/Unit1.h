@@ -19,6 +19,9 @@
 #include <string>
 
 class TForm2 {
+    // The dots per inch the window is laid out for; set first, as every place follows from it.
+    int dpi_;
+
   public:
     // The window itself, made first: every control is its child.
     HWND Handle;
@@ -68,8 +71,6 @@ class TForm2 {
     void ScaleTo(int dpi, POINT topLeft);
 
     HFONT font_;
-    // The dots per inch the window is laid out for.
-    int dpi_;
     // The control that had the keyboard focus when the window was last deactivated.
     HWND focused_ = nullptr;
     TPaintPacer pacer_;

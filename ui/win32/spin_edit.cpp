@@ -209,7 +209,6 @@ LRESULT CALLBACK TSpinEdit::ArrowsProc(HWND window, UINT message, WPARAM wParam,
         const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
         if (box->arrowsSteps_ != 0 && ::GetCapture() == window)
             box->StartRepeat(Holder::Arrows, box->arrowsSteps_);
-        box->arrowsSteps_ = 0;
         return result;
     }
     case WM_MOUSEMOVE:

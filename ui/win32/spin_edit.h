@@ -68,7 +68,7 @@ class TSpinEdit {
     Holder holder_ = Holder::None;
     int heldSteps_ = 0;
     int repeatInterval_ = 0;
-    // The step of the last notification from the arrows, 0 once taken.
+    // The step of the last notification from the arrows.
     int arrowsSteps_ = 0;
     POINT mouse_{};
 };
