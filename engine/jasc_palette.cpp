@@ -1,4 +1,5 @@
 #include "palette_decoding.h"
+#include "palette_format.h"
 #include "palette_text.h"
 
 namespace kestrova {
@@ -8,12 +9,13 @@ using namespace palette_text;
 PaletteDecoding DecodeJascPalette(std::span<const std::uint8_t> bytes) {
     PaletteDecoding decoded;
     const auto fail = [&decoded](std::size_t line, const std::string& problem) {
-        decoded.problem = "JASC palette line " + std::to_string(line) + ": " + problem;
+        decoded.problem = std::string(PaletteFormatTitle(PaletteFormat::Jasc)) + " line " +
+                          std::to_string(line) + ": " + problem;
         return decoded;
     };
-    const std::vector<Line> lines = SplitLines(bytes);
+    const std::vector<std::string_view> lines = SplitLines(bytes);
     const auto header = [&lines](std::size_t index) {
-        return index < lines.size() ? TrimBlanks(lines[index].text) : std::string_view{};
+        return index < lines.size() ? TrimBlanks(lines[index]) : std::string_view{};
     };
     if (header(0) != "JASC-PAL")
         return fail(1, "expected \"JASC-PAL\"");
@@ -34,7 +36,7 @@ PaletteDecoding DecodeJascPalette(std::span<const std::uint8_t> bytes) {
                                        std::to_string(wanted) + " colours");
         std::string problem;
         std::string_view rest;
-        const std::optional<ColorValue> colour = ReadColourValues(lines[index].text, rest, problem);
+        const std::optional<ColorValue> colour = ReadColourValues(lines[index], rest, problem);
         if (!colour)
             return fail(index + 1, problem);
         if (!TrimBlanks(rest).empty())
@@ -42,7 +44,7 @@ PaletteDecoding DecodeJascPalette(std::span<const std::uint8_t> bytes) {
         decoded.colours[k] = *colour;
     }
     for (std::size_t index = FirstColourLine + wanted; index < lines.size(); ++index) {
-        if (!TrimBlanks(lines[index].text).empty())
+        if (!TrimBlanks(lines[index]).empty())
             return fail(index + 1,
                         "more colours than the " + std::to_string(wanted) + " announced");
     }

@@ -18,6 +18,14 @@ struct PaletteDecoding {
     bool Ok() const { return problem.empty(); }
 };
 
+// The first count colours from bytes of red, green and blue, three to a colour.
+inline void TakeRgbTriples(std::span<const std::uint8_t> bytes, std::size_t count,
+                           PaletteDecoding& decoded) {
+    for (std::size_t i = 0; i < count; ++i)
+        decoded.colours[i] = MakeColor(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
+    decoded.count = count;
+}
+
 // "GIMP Palette", then "R G B [name]" lines; "Name:", "Columns:", "#" and blank lines skipped.
 PaletteDecoding DecodeGimpPalette(std::span<const std::uint8_t> bytes);
 // "JASC-PAL", "0100", the colour count, then that many "R G B" lines.

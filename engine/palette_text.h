@@ -14,15 +14,10 @@
 
 namespace kestrova::palette_text {
 
-struct Line {
-    std::size_t number; // from 1
-    std::string_view text;
-};
-
 // The lines of a text file, split at "\n" with a "\r" before it dropped; a UTF-8 byte-order mark
 // at the start is skipped. A last line without a line end counts; the end after a line end does
 // not.
-std::vector<Line> SplitLines(std::span<const std::uint8_t> bytes);
+std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> bytes);
 
 std::string_view TrimBlanks(std::string_view text);
 std::string_view TrimLeadingBlanks(std::string_view text);

@@ -1,4 +1,5 @@
 #include "palette_decoding.h"
+#include "palette_format.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +34,8 @@ std::string Hex16(std::uint16_t value) {
 PaletteDecoding DecodeRiffPalette(std::span<const std::uint8_t> bytes) {
     PaletteDecoding decoded;
     const auto fail = [&decoded](std::uint64_t at, const std::string& problem) {
-        decoded.problem = "RIFF palette byte " + std::to_string(at) + ": " + problem;
+        decoded.problem = std::string(PaletteFormatTitle(PaletteFormat::Riff)) + " byte " +
+                          std::to_string(at) + ": " + problem;
         return decoded;
     };
     constexpr std::size_t HeaderSize = 12;
