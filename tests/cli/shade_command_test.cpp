@@ -20,6 +20,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "as_nobody_posix.h"
+
 #include <unistd.h>
 #endif
 
@@ -314,7 +316,7 @@ TEST_F(ShadeCommand, BadPalettesAreReportedAndTheOthersStillWritten) {
 // Windows permissions cannot take reading away from the owner this way.
 TEST_F(ShadeCommand, UnreadablePaletteCannotBeOpened) {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads files without read permission";
+        return testing_support::RunThisTestAsNobody();
     Write("locked.dat", PaletteBytes(9));
     fs::permissions(Work() / "locked.dat", fs::perms::none);
 

@@ -59,7 +59,8 @@ struct FaultCase {
     std::string message;
     int exitStatus;
     int fileSizeLimitBlocks; // 512-byte blocks, the signal at its default; 0 for no limit
-    bool needsNonRoot;
+    // Permissions stop this row's save, but not root's: as root it runs as nobody.
+    bool stoppedByPermissions;
     // The system call the program's copy built to fail it makes fail: "sync" or "rename".
     const char* failing = nullptr;
 };
@@ -88,7 +89,10 @@ class ShadeCommandFault : public testing::TestWithParam<FaultCase> {
     // The program through a shell that sets the row's file-size limit first; timeout turns a
     // hang into this row's failure.
     testing_support::ChildOutcome Run(const FaultCase& c) const {
-        std::string script = "exec timeout -k 5 60 \"$@\"";
+        std::string script = "exec timeout -k 5 60 ";
+        if (c.stoppedByPermissions && ::geteuid() == 0)
+            script += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        script += "\"$@\"";
         if (c.failing)
             script = "export KESTROVA_FAIL=" + std::string(c.failing) + "; " + script;
         if (c.fileSizeLimitBlocks > 0)
@@ -109,8 +113,6 @@ class ShadeCommandFault : public testing::TestWithParam<FaultCase> {
 
 TEST_P(ShadeCommandFault, ReportsTheFaultAndLeavesEveryFileAsItWas) {
     const FaultCase& c = GetParam();
-    if (c.needsNonRoot && ::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     ASSERT_NO_FATAL_FAILURE(c.prepare(Work()));
     const auto before = FilesUnder(Work());
 
@@ -215,8 +217,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "rename"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The disk fails one image of a group: that palette alone fails, the others are written.
-TEST(ShadeCommandGroup, FailingSyncOfOneImageFailsThatPaletteAlone) {
+// The disk fails one image of a group, at its sync or its rename: that palette alone fails, the
+// others are written and nothing is left beside them.
+struct GroupFaultCase {
+    const char* name;
+    const char* failing; // KESTROVA_FAIL for the program's copy built to fail it
+    std::string message; // "{work}" stands for the full path of the work folder
+};
+
+void PrintTo(const GroupFaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ShadeCommandGroupFault : public testing::TestWithParam<GroupFaultCase> {};
+
+TEST_P(ShadeCommandGroupFault, FailsThatPaletteAlone) {
+    const GroupFaultCase& c = GetParam();
     TempFolder work;
     TempFolder capture;
     for (const char* name : {"a", "b", "c"}) {
@@ -227,12 +243,13 @@ TEST(ShadeCommandGroup, FailingSyncOfOneImageFailsThatPaletteAlone) {
 
     const testing_support::ChildOutcome run = testing_support::RunChild(
         "/bin/sh",
-        {"-c", "KESTROVA_FAIL=sync:b.bmp exec timeout -k 5 60 \"$@\"", "sh",
+        {"-c", "KESTROVA_FAIL=" + std::string(c.failing) + " exec timeout -k 5 60 \"$@\"", "sh",
          KESTROVA_FAILING_SHADE_PATH, "a.dat", "b.dat", "c.dat"},
         work.Path(), capture.Path() / "stdout", capture.Path() / "stderr");
 
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.standardError, "kestrova-shade: b.dat: Stream write error\n");
+    EXPECT_EQ(run.standardError,
+              "kestrova-shade: b.dat: " + WithWorkFolder(c.message, work.Path()) + "\n");
     const BitmapBytes image = [] {
         Palette palette{};
         const std::vector<std::uint8_t> bytes = PaletteBytes();
@@ -247,6 +264,13 @@ TEST(ShadeCommandGroup, FailingSyncOfOneImageFailsThatPaletteAlone) {
         expected[name].checksum = testing_support::Checksum(image);
     EXPECT_EQ(FilesUnder(work.Path()), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OneOfThree, ShadeCommandGroupFault,
+    testing::Values(GroupFaultCase{"sync", "sync:b.bmp", "Stream write error"},
+                    GroupFaultCase{"rename", "rename:b.bmp",
+                                   "Cannot create file \"{work}/b.bmp\". Input/output error"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kestrova

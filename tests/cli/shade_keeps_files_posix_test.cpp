@@ -74,6 +74,13 @@ void OutFolder(const fs::path& work, uid_t folderOwner, mode_t folderMode, uid_t
     Own(work / "out", folderOwner, folderOwner == 0 ? 0 : NoGroup, folderMode);
 }
 
+// The palette and the older image beside it, the image with the given mode.
+template <mode_t Mode> void ImageWithMode(const fs::path& work) {
+    WriteBytes((work / "pal.dat").string(), PaletteBytes());
+    WriteBytes((work / "pal.bmp").string(), OlderImage());
+    ASSERT_EQ(::chmod((work / "pal.bmp").c_str(), Mode), 0);
+}
+
 enum class Runner {
     Self,
     Nobody,      // another user than the one who owns the files: needs root to set up
@@ -249,7 +256,41 @@ INSTANTIATE_TEST_SUITE_P(
                  Runner::Self,
                  "",
                  0,
-                 {"made/shade.bmp"}}),
+                 {"made/shade.bmp"}},
+        // The link is read from its own folder, not from the folder the program runs in.
+        KeepCase{"dangling_symbolic_link_in_another_folder_makes_the_file_beside_it",
+                 [](const fs::path& work) {
+                     WriteBytes((work / "pal.dat").string(), PaletteBytes());
+                     fs::create_directories(work / "out" / "made");
+                     fs::create_directory(work / "made");
+                     fs::create_symlink("made/shade.bmp", work / "out" / "pal.bmp");
+                 },
+                 {"--output-dir", "out", "pal.dat"},
+                 Runner::Self,
+                 "",
+                 0,
+                 {"out/made/shade.bmp"}},
+        KeepCase{"set_group_bit_is_kept",
+                 ImageWithMode<02664>,
+                 {"pal.dat"},
+                 Runner::Self,
+                 "",
+                 0,
+                 {"pal.bmp"}},
+        KeepCase{"set_user_bit_is_kept",
+                 ImageWithMode<04755>,
+                 {"pal.dat"},
+                 Runner::Self,
+                 "",
+                 0,
+                 {"pal.bmp"}},
+        KeepCase{"sticky_bit_is_kept",
+                 ImageWithMode<01644>,
+                 {"pal.dat"},
+                 Runner::Self,
+                 "",
+                 0,
+                 {"pal.bmp"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include "as_nobody_posix.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -167,7 +169,7 @@ TEST(LoadPalette, NonRegularFilesEndInAnErrorWithoutWaiting) {
 
 TEST(LoadPalette, UnreadableFileCannotBeOpened) {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads files whatever their permissions";
+        return testing_support::RunThisTestAsNobody();
     TempFolder folder;
     WriteBytes(folder / "locked.dat", std::vector<std::uint8_t>(PaletteFileSize, 1));
     ASSERT_EQ(::chmod((folder / "locked.dat").c_str(), 0), 0);

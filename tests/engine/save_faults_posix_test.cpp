@@ -1,5 +1,6 @@
 // Saving when the system says no: size limits, full devices, pipes, locked folders, links.
 
+#include "as_nobody_posix.h"
 #include "atomic_file.h"
 #include "bitmap_file.h"
 #include "save_error.h"
@@ -106,15 +107,19 @@ TEST(SaveFaults, PipeWithReaderGetsTheBitmap) {
     EXPECT_EQ(got, Encoded(ShadingImage{}));
 }
 
+// A folder that takes no new files: a new name is refused, and so is an image the user may not
+// write in place.
 TEST(SaveFaults, ReadOnlyFolderRefusesAndKeepsTheOldFile) {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+        return testing_support::RunThisTestAsNobody();
     TempFolder folder;
     const std::vector<std::uint8_t> old(10, 1);
     WriteBytes(folder / "shade.bmp", old);
+    ASSERT_EQ(::chmod((folder / "shade.bmp").c_str(), 0444), 0);
     ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-    EXPECT_EQ(SaveError(folder / "shade.bmp"),
-              "Cannot create file \"" + (folder / "shade.bmp") + "\". " + std::strerror(EACCES));
+    for (const char* name : {"shade.bmp", "new.bmp"})
+        EXPECT_EQ(SaveError(folder / name),
+                  "Cannot create file \"" + (folder / name) + "\". " + std::strerror(EACCES));
     ::chmod(folder.Path().c_str(), 0755);
     EXPECT_EQ(ReadBytes(folder / "shade.bmp"), old);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"shade.bmp"});
