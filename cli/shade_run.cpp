@@ -4,6 +4,7 @@
 #include "image_encoding.h"
 #include "output_guard.h"
 #include "output_naming.h"
+#include "palette_notes.h"
 #include "palette_reading.h"
 #include "palette_writing.h"
 #include "save_group.h"
@@ -52,14 +53,15 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options, Outpu
               SaveGroup& group) {
     Palette palette{};
     const PaletteReadResult read = ReadPaletteFile(paletteName, options.paletteFormat, palette);
+    if (read.status == PaletteReadStatus::InvalidSize &&
+        options.paletteFormat == PaletteFormat::Auto)
+        return group.Fail(paletteName, PaletteReadMessage(read) + InvalidSizeHint(paletteName));
     if (read.status != PaletteReadStatus::Ok)
         return group.Fail(paletteName, PaletteReadMessage(read));
     // Palette editors fill a short palette up with black when they export 256 entries; so do we,
     // but not without saying so.
     if (read.colourCount < PaletteEntryCount)
-        group.Note(paletteName,
-                   "has " + std::to_string(read.colourCount) + " colours; the remaining " +
-                       std::to_string(PaletteEntryCount - read.colourCount) + " are black");
+        group.Note(paletteName, ShortPaletteNote(read.colourCount));
 
     if (!options.paletteOutput.empty()) {
         const OutputTarget target = options.paletteOutput == "-"

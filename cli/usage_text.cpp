@@ -26,9 +26,9 @@ Options:
                           jasc      JASC palette (Paint Shop Pro .pal)
                           riff      RIFF palette (Microsoft .pal)
                           act       Photoshop colour table, 768 or 772 bytes
-                          rgb       768 bytes, 3 per colour: red, green, blue
+                          rgb       up to 768 bytes, 3 per colour: red, green, blue
                         A palette of fewer than 256 colours is filled up with black,
-                        and said so on standard error
+                        and said so on standard error; one of none is refused
       --write-palette FILE
                         write the palette (one only) to FILE as a 1024-byte Kestrova
                         palette, each fourth byte 0; "-" writes it to standard output

@@ -34,7 +34,7 @@ PaletteDecoding DecodeJascPalette(std::span<const std::uint8_t> bytes);
 PaletteDecoding DecodeRiffPalette(std::span<const std::uint8_t> bytes);
 // 768 bytes of R, G, B; or 772, ending in the colour count and the transparent index.
 PaletteDecoding DecodeActPalette(std::span<const std::uint8_t> bytes);
-// Exactly 768 bytes of R, G, B.
+// Up to 768 bytes of R, G, B, whole colours only.
 PaletteDecoding DecodeRawRgbPalette(std::span<const std::uint8_t> bytes);
 
 } // namespace kestrova

@@ -116,6 +116,9 @@ PaletteReadResult ReadPaletteFile(const std::string& fileName, PaletteFormat for
     PaletteDecoding decoded = Decode(format, bytes);
     if (!decoded.Ok())
         return {PaletteReadStatus::Malformed, format, std::move(decoded.problem), 0};
+    // A palette of no colours would only draw black: it is no palette to use.
+    if (decoded.count == 0)
+        return {PaletteReadStatus::Malformed, format, std::string(NoColoursMessage), 0};
     palette = decoded.colours;
     return {PaletteReadStatus::Ok, format, {}, decoded.count};
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kestrova {
 
@@ -27,6 +28,9 @@ struct PaletteReadResult {
     std::string detail;
     std::size_t colourCount = 0; // for Ok: the colours the file gave; the rest are black
 };
+
+// A palette editor's file that gives no colour at all.
+inline constexpr std::string_view NoColoursMessage = "has no colours";
 
 // The text to show for a failed read; empty for Ok.
 std::string PaletteReadMessage(const PaletteReadResult& result);

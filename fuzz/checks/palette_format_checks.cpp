@@ -150,8 +150,10 @@ void CheckRawRgbPalette(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     const PaletteDecoding decoded =
         CheckCommon(DecodeRawRgbPalette, "raw RGB palette", bytes, false);
-    Require(decoded.Ok() == (size == 768), "refused 768 bytes, or took another size");
-    for (std::size_t i = 0; decoded.Ok() && i < PaletteEntryCount; ++i)
+    Require(decoded.Ok() == (size <= 768 && size % 3 == 0),
+            "refused whole colours up to 768 bytes, or took another size");
+    Require(!decoded.Ok() || decoded.count == size / 3, "the count is not the file's colours");
+    for (std::size_t i = 0; decoded.Ok() && i < decoded.count; ++i)
         Require(decoded.colours[i] == MakeColor(data[3 * i], data[3 * i + 1], data[3 * i + 2]),
                 "a colour differs from its bytes");
 }

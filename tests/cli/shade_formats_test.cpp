@@ -39,8 +39,10 @@ std::string ErrorLine(const std::string& palette, const std::string& message) {
 }
 
 std::string Warning(const std::string& palette, int colours) {
-    return ErrorLine(palette, "has " + std::to_string(colours) + " colours; the remaining " +
-                                  std::to_string(256 - colours) + " are black");
+    const std::string rest = colours == 255
+                                 ? "the remaining one is black"
+                                 : "the remaining " + std::to_string(256 - colours) + " are black";
+    return ErrorLine(palette, "has " + std::to_string(colours) + " colours; " + rest);
 }
 
 Bytes Text(const std::string& text) {
@@ -179,25 +181,26 @@ const Arguments AutoFormat{};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShadeFormatsRead,
-    ::testing::Values(FormatCase{"kestrova", "pal0-a.dat", Kestrova(256), AutoFormat, 256},
-                      FormatCase{"gimp", "a.gpl", Gimp(256), AutoFormat, 256},
-                      FormatCase{"gimp_of_sixteen", "a.gpl", Gimp(16), AutoFormat, 16},
-                      FormatCase{
-                          "gimp_asked_for", "a.txt", Gimp(256), {"--palette-format", "gpl"}, 256},
-                      FormatCase{"jasc", "a.pal", Jasc(256), AutoFormat, 256},
-                      FormatCase{"jasc_of_two", "a.pal", Jasc(2), AutoFormat, 2},
-                      FormatCase{"riff", "a.pal", Riff(255), {"--palette-format=riff"}, 255},
-                      FormatCase{"act", "a.act", Triples(256), {"--palette-format", "act"}, 256},
-                      FormatCase{"act_with_count",
-                                 "a.act",
-                                 [] {
-                                     Bytes bytes = Triples(256);
-                                     bytes.insert(bytes.end(), {0, 100, 0xFF, 0xFF});
-                                     return bytes;
-                                 }(),
-                                 {"--palette-format", "act"},
-                                 100},
-                      FormatCase{"rgb", "a.raw", Triples(256), {"--palette-format", "rgb"}, 256}),
+    ::testing::Values(
+        FormatCase{"kestrova", "pal0-a.dat", Kestrova(256), AutoFormat, 256},
+        FormatCase{"gimp", "a.gpl", Gimp(256), AutoFormat, 256},
+        FormatCase{"gimp_of_sixteen", "a.gpl", Gimp(16), AutoFormat, 16},
+        FormatCase{"gimp_asked_for", "a.txt", Gimp(256), {"--palette-format", "gpl"}, 256},
+        FormatCase{"jasc", "a.pal", Jasc(256), AutoFormat, 256},
+        FormatCase{"jasc_of_two", "a.pal", Jasc(2), AutoFormat, 2},
+        FormatCase{"riff", "a.pal", Riff(255), {"--palette-format=riff"}, 255},
+        FormatCase{"act", "a.act", Triples(256), {"--palette-format", "act"}, 256},
+        FormatCase{"act_with_count",
+                   "a.act",
+                   [] {
+                       Bytes bytes = Triples(256);
+                       bytes.insert(bytes.end(), {0, 100, 0xFF, 0xFF});
+                       return bytes;
+                   }(),
+                   {"--palette-format", "act"},
+                   100},
+        FormatCase{"rgb", "a.raw", Triples(256), {"--palette-format", "rgb"}, 256},
+        FormatCase{"rgb_of_sixty_four", "a.raw", Triples(64), {"--palette-format", "rgb"}, 64}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten) {
@@ -207,23 +210,50 @@ TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten
     Write("many.gpl", Gimp(257));
     Write("short.act", Triples(200));
     Write("last.pal", Jasc(256));
+    Write("none.gpl", Gimp(0));
+    Write("none.pal", Jasc(0));
+    // Raw palettes read as Kestrova palettes: the line says which option reads them.
+    Write("raw.dat", Triples(256));
+    Write("console.dat", Triples(64));
+    Write("table.act", [] {
+        Bytes bytes = Triples(256);
+        bytes.insert(bytes.end(), {1, 0, 0xFF, 0xFF});
+        return bytes;
+    }());
 
-    const ChildOutcome run = Run({"first.gpl", "high.gpl", "cut.pal", "many.gpl", "last.pal"});
+    const ChildOutcome run = Run({"first.gpl", "high.gpl", "cut.pal", "many.gpl", "none.gpl",
+                                  "none.pal", "raw.dat", "console.dat", "table.act", "last.pal"});
     const ChildOutcome act = Run({"--palette-format", "act", "short.act"});
+    const ChildOutcome asked = Run({"--palette-format", "kestrova", "raw.dat"});
 
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.standardError,
               ErrorLine("high.gpl", "GIMP palette line 3: value 256 is outside 0..255") +
                   ErrorLine("cut.pal", "JASC palette line 11: the file ends after 7 of 8 colours") +
-                  ErrorLine("many.gpl", "GIMP palette line 261: more than 256 colours"));
+                  ErrorLine("many.gpl", "GIMP palette line 261: more than 256 colours") +
+                  ErrorLine("none.gpl", "has no colours") +
+                  ErrorLine("none.pal", "has no colours") +
+                  ErrorLine("raw.dat", "Invalid Palette Size (a Kestrova palette is 1024 bytes; a "
+                                       "768-byte file of red, green, blue reads with "
+                                       "--palette-format rgb)") +
+                  ErrorLine("console.dat", "Invalid Palette Size (a Kestrova palette is 1024 "
+                                           "bytes; a 192-byte file of red, green, blue reads "
+                                           "with --palette-format rgb)") +
+                  ErrorLine("table.act", "Invalid Palette Size (a Kestrova palette is 1024 bytes; "
+                                         "a 772-byte Photoshop colour table reads with "
+                                         "--palette-format act)"));
+    EXPECT_EQ(asked.exitStatus, 1);
+    EXPECT_EQ(asked.standardError, ErrorLine("raw.dat", "Invalid Palette Size"));
     EXPECT_EQ(act.exitStatus, 1);
     EXPECT_EQ(act.standardError,
               ErrorLine("short.act", "Photoshop colour table: the file ends at byte 600; it "
                                      "must be 768 or 772 bytes"));
     EXPECT_EQ(Read("first.bmp"), ExpectedBitmap(Kestrova(256)));
     EXPECT_EQ(Read("last.bmp"), ExpectedBitmap(Kestrova(256)));
-    EXPECT_EQ(Files(), (std::set<std::string>{"cut.pal", "first.bmp", "first.gpl", "high.gpl",
-                                              "last.bmp", "last.pal", "many.gpl", "short.act"}));
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{"console.dat", "cut.pal", "first.bmp", "first.gpl", "high.gpl",
+                                     "last.bmp", "last.pal", "many.gpl", "none.gpl", "none.pal",
+                                     "raw.dat", "short.act", "table.act"}));
 }
 
 struct WritePaletteCase {

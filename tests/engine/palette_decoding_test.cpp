@@ -220,11 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Rgb, DecodePalette,
     testing::Values(DecodeCase{"plain", Rgb, Triples(256), "", 256},
-                    DecodeCase{"short", Rgb, Triples(255) + Bytes{1, 2},
-                               "raw RGB palette: the file ends at byte 767; it must be 768 bytes"},
+                    DecodeCase{"sixty_four_colours", Rgb, Triples(64), "", 64},
+                    DecodeCase{"no_colours", Rgb, Bytes{}, "", 0},
+                    DecodeCase{"cut_inside_a_colour", Rgb, Triples(255) + Bytes{1, 2},
+                               "raw RGB palette: the file ends at byte 767, inside colour 256; it "
+                               "must be whole colours of 3 bytes, at most 768 bytes"},
                     DecodeCase{"long", Rgb, Triples(256) + Bytes{1},
-                               "raw RGB palette: the file goes on past byte 768; it must be 768 "
-                               "bytes"}),
+                               "raw RGB palette: the file goes on past byte 768; it must be whole "
+                               "colours of 3 bytes, at most 768 bytes"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -1,0 +1,34 @@
+#include "palette_notes.h"
+
+#include "palette.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace kestrova::cli {
+
+std::string ShortPaletteNote(std::size_t colours) {
+    const std::size_t remaining = PaletteEntryCount - colours;
+    return "has " + std::to_string(colours) + (colours == 1 ? " colour; " : " colours; ") +
+           (remaining == 1 ? std::string("the remaining one is black")
+                           : "the remaining " + std::to_string(remaining) + " are black");
+}
+
+std::string InvalidSizeHint(const std::string& paletteName) {
+    std::error_code error;
+    const std::filesystem::path path(paletteName);
+    if (!std::filesystem::is_regular_file(path, error))
+        return {};
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return {};
+    const std::string expected = " (a Kestrova palette is " + std::to_string(PaletteFileSize) +
+                                 " bytes; a " + std::to_string(size) + "-byte ";
+    if (size > 0 && size <= PaletteEntryCount * 3 && size % 3 == 0)
+        return expected + "file of red, green, blue reads with --palette-format rgb)";
+    if (size == PaletteEntryCount * 3 + 4)
+        return expected + "Photoshop colour table reads with --palette-format act)";
+    return {};
+}
+
+} // namespace kestrova::cli

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kestrova::cli {
+
+// What the command line says of a palette of fewer colours than 256, filled up with black.
+std::string ShortPaletteNote(std::size_t colours);
+
+// Added to "Invalid Palette Size" when the palette, read as a Kestrova palette, has the size of a
+// raw palette: what was expected and the option that reads it. Empty for any other size.
+std::string InvalidSizeHint(const std::string& paletteName);
+
+} // namespace kestrova::cli
