@@ -1,9 +1,10 @@
-# The two commands a new machine needs: `make run` and `make test`.
+# The two commands a new machine needs: `make run` and `make test`. Each build is described once,
+# in CMakePresets.json; these targets install what it needs and call its presets.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON
+CONFIGURE = cmake --preset default -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
 .PHONY: all deps build run test bench sanitize fuzz package windows-prefix windows-configure \
 	test-windows bench-windows package-windows clean
@@ -23,42 +24,36 @@ run: build
 	$(BUILD_DIR)/ui/qt/kestrova-land-shading
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --preset default --test-dir $(BUILD_DIR) -j $(JOBS)
 
+# The Linux benchmarks, then the Windows window's under Wine where the Windows build exists.
 bench: build
 	tools/run-benchmarks $(BUILD_DIR)
+	if [ -f $(WINDOWS_DIR)/build.ninja ]; then $(MAKE) bench-windows; fi
 
 # Every test again, with AddressSanitizer and UndefinedBehaviorSanitizer in every program.
-SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 sanitize:
 	tools/install-deps build sanitize
-	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_WERROR=ON \
-	  -DKESTROVA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)"
-	cmake --build build-sanitize -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-qt.supp:print_suppressions=0 \
-	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
 # Each fuzzer for FUZZ_SECONDS, from the corpus in fuzz/corpus.
 FUZZ_SECONDS ?= 120
-FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
 fuzz:
 	tools/install-deps build fuzz
-	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKESTROVA_WERROR=ON -DKESTROVA_FUZZ=ON -DKESTROVA_BUILD_UI=OFF -DKESTROVA_BUILD_BENCH=OFF \
-	  -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)"
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 	tools/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 # The .deb, in build-package/packages, then checked: validators, man page, install and removal.
 PACKAGE_DIR = build-package
 package:
 	tools/install-deps build package
-	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTROVA_WERROR=ON \
-	  -DKESTROVA_BUILD_BENCH=OFF
-	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cmake --preset package -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build --preset package -j $(JOBS)
 	cd $(PACKAGE_DIR) && cpack
-	ctest --test-dir $(PACKAGE_DIR) -L package --output-on-failure -j $(JOBS)
+	ctest --preset package -j $(JOBS)
 
 # The engine, kestrova-shade and the native window cross-built for 64-bit Windows, their tests
 # run under Wine. The Wine prefix is made before the build: test programs starting together would
@@ -70,9 +65,7 @@ WINE_PREFIX = $(CURDIR)/$(WINDOWS_DIR)/wine
 WINE = env WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all /usr/lib/wine/wine64
 # Waits until the prefix's wineserver has ended, so a run starts with no desktop left behind.
 WINESERVER = env WINEPREFIX=$(WINE_PREFIX) /usr/lib/wine/wineserver
-CONFIGURE_WINDOWS = cmake -S . -B $(WINDOWS_DIR) -G Ninja \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_UI=OFF -DKESTROVA_BUILD_BENCH=OFF
+CONFIGURE_WINDOWS = cmake --preset windows -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 WINE_ON_XVFB = xvfb-run -a -s "-screen 0 1280x1024x24" $(WINE)
 windows-prefix:
 	tools/install-deps windows
@@ -85,10 +78,9 @@ windows-configure:
 	$(CONFIGURE_WINDOWS)
 
 test-windows: windows-prefix windows-configure
-	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	cmake --build --preset windows -j $(JOBS)
 	$(WINESERVER) -w
-	xvfb-run -a -s "-screen 0 1280x1024x24" \
-	  ctest --test-dir $(WINDOWS_DIR) -LE package --output-on-failure -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -j $(JOBS)
 
 # The Windows setup program and zip, in build-windows/packages, then checked under Wine on Xvfb:
 # silent install, the installed kestrova-shade against this machine's, the window started from
@@ -97,14 +89,15 @@ package-windows: deps $(BUILD_DIR)/build.ninja windows-prefix
 	tools/install-deps package-windows
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrova-shade
 	$(CONFIGURE_WINDOWS) -DKESTROVA_REFERENCE_SHADE=$(abspath $(BUILD_DIR))/cli/kestrova-shade
-	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	cmake --build --preset windows -j $(JOBS)
 	$(WINESERVER) -w
-	ctest --test-dir $(WINDOWS_DIR) -L package --output-on-failure
+	ctest --preset windows-package
 
 # The native window's benchmark under Wine on Xvfb: a whole Generate against 16384 bare
 # message-processing passes, medians and ratio.
 bench-windows: windows-prefix windows-configure
-	cmake --build $(WINDOWS_DIR) -j $(JOBS) --target kestrova-bench-win32-window
+	cmake --build --preset windows -j $(JOBS) --target kestrova-bench-win32-window
+	$(WINESERVER) -w
 	$(WINE_ON_XVFB) $(WINDOWS_DIR)/bench/windows/kestrova-bench-win32-window.exe
 
 clean:

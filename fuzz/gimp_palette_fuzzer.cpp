@@ -1,6 +1,0 @@
-#include "fuzz_checks.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    kestrova::fuzz::CheckGimpPalette(data, size);
-    return 0;
-}
