@@ -138,8 +138,9 @@ class Parser {
         case Option::Light: {
             const std::optional<int> calibration = ParseCalibration(value);
             if (!calibration)
-                return Fail("option '" + written.spelling +
-                            "' needs a whole number from 0 to 5, not '" + value + "'");
+                return Fail("option '" + written.spelling + "' needs a whole number from " +
+                            std::to_string(MinCalibration) + " to " +
+                            std::to_string(MaxCalibration) + ", not '" + value + "'");
             (written.name->option == Option::Dark ? options.darkCalibration
                                                   : options.lightCalibration) = *calibration;
             return;

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "color_shading.h"
 #include "palette_format.h"
 
 #include <string>
 #include <vector>
 
 namespace kestrova::cli {
-
-constexpr int DefaultCalibration = 3;
-constexpr int MinCalibration = 0;
-constexpr int MaxCalibration = 5;
 
 enum class OutputMode {
     BesidePalette,    // maps/pal0-a.dat -> maps/pal0-a.bmp

@@ -1,8 +1,19 @@
 #include "usage_text.h"
 
+#include "color_shading.h"
 #include "program_name.h"
 
 namespace kestrova::cli {
+
+namespace {
+
+// "a whole number from 0 to 5 (default 3)"
+std::string CalibrationRange() {
+    return "a whole number from " + std::to_string(MinCalibration) + " to " +
+           std::to_string(MaxCalibration) + " (default " + std::to_string(DefaultCalibration) + ")";
+}
+
+} // namespace
 
 std::string HelpText() {
     return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png] [--palette-format FORMAT] [--write-palette FILE [--no-image]] PALETTE...
@@ -10,8 +21,10 @@ Draws the land-shading image of each palette file (256 colours) and saves it as 
 Windows bitmap beside the palette, its extension replaced by .bmp.
 
 Options:
-  -d, --dark N          dark calibration, a whole number from 0 to 5 (default 3)
-  -l, --light N         light calibration, a whole number from 0 to 5 (default 3)
+  -d, --dark N          dark calibration, )" +
+           CalibrationRange() + R"(
+  -l, --light N         light calibration, )" +
+           CalibrationRange() + R"(
   -o, --output FILE     write the image to FILE exactly as given (one palette only);
                         "-o -" writes it to standard output
       --output-dir DIR  write each image into DIR, named after its palette

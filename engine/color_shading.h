@@ -25,8 +25,14 @@ std::int32_t HexToInt(std::string_view text);
 // "#RRGGBB" or "RRGGBB"; anything that does not convert gives 0.
 ColorValue HexToColor(std::string_view text) noexcept;
 
+// The calibrations a user chooses from, dark and light alike, and the one each starts at.
+inline constexpr int MinCalibration = 0;
+inline constexpr int MaxCalibration = 5;
+inline constexpr int DefaultCalibration = 3;
+
 namespace detail {
-// Calibrations are meant to be 0..5, but any value must still land inside 0..255. Beyond +-255 a
+// Calibrations are meant to be MinCalibration..MaxCalibration, but any value must still land
+// inside 0..255. Beyond +-255 a
 // calibration moves every component to the same limit at any step, so it is narrowed first and
 // the arithmetic stays in plain ints.
 constexpr int Delta(int calibration, std::uint8_t step) {

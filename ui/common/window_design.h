@@ -4,6 +4,7 @@
 // caption, tool tip and tab order, the calibration boxes' settings and the controls' timings. In
 // pixels at 96 dots per inch; each window scales them with the screen's text size.
 
+#include "color_shading.h"
 #include "spin_edit_rules.h"
 
 #include <array>
@@ -61,9 +62,9 @@ inline constexpr std::array<const ControlDesign*, 9> ControlsDesign{
 // place in the tab order.
 std::vector<const ControlDesign*> TabStops();
 
-// Both calibration boxes: 0 to 5 in steps of 1, 3 at start.
-inline constexpr SpinEditRules CalibrationRules{0, 5, 1};
-inline constexpr int CalibrationDefault = 3;
+// Both calibration boxes: the calibrations' range in steps of 1, their default at start.
+inline constexpr SpinEditRules CalibrationRules{MinCalibration, MaxCalibration, 1};
+inline constexpr int CalibrationDefault = DefaultCalibration;
 
 // A tool tip appears once the mouse has rested 500 ms and goes after 2500 ms.
 inline constexpr int ToolTipDelay = 500;
