@@ -30,4 +30,14 @@ void CheckRiffPalette(const std::uint8_t* data, std::size_t size);
 void CheckActPalette(const std::uint8_t* data, std::size_t size);
 void CheckRawRgbPalette(const std::uint8_t* data, std::size_t size);
 
+// Any text as a list of indices: the same indices as a plain split at commas and dashes, or an
+// error that says where, and no indices with it.
+void CheckIndexList(const std::uint8_t* data, std::size_t size);
+
+// Any bytes as a palette, a matcher, calibrations and lists of indices: the same table as the plain
+// loop, the base row the identity, fullbright columns unshaded and their indices nowhere else,
+// excluded indices only in their own base cell; or, when the lists leave nothing to choose
+// from, a refusal.
+void CheckShadeTable(const std::uint8_t* data, std::size_t size);
+
 } // namespace kestrova::fuzz

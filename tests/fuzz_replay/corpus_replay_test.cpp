@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Fuzzers, CorpusReplay,
                                          Corpus{"jasc_palette", CheckJascPalette},
                                          Corpus{"riff_palette", CheckRiffPalette},
                                          Corpus{"act_palette", CheckActPalette},
-                                         Corpus{"rgb_palette", CheckRawRgbPalette}),
+                                         Corpus{"rgb_palette", CheckRawRgbPalette},
+                                         Corpus{"index_list", CheckIndexList},
+                                         Corpus{"shade_table", CheckShadeTable}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,100 @@
+// A whole shading table for one palette, each matcher, the engine's search against the plain loop
+// over all 256 candidates, medians and ratios side by side in one run.
+
+#include "bench_palette.h"
+#include "ratio_reporter.h"
+#include "reference_shade_table.h"
+#include "shade_table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kestrova;
+
+Palette ExamplePalette() {
+    std::ifstream in(KESTROVA_EXAMPLE_PALETTE, std::ios::binary);
+    std::vector<char> bytes(PaletteFileSize);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(PaletteFileSize))
+        throw std::runtime_error("cannot read " KESTROVA_EXAMPLE_PALETTE);
+    Palette palette{};
+    for (std::size_t i = 0; i < PaletteEntryCount; ++i)
+        palette[i] = MakeColor(static_cast<std::uint8_t>(bytes[i * 4]),
+                               static_cast<std::uint8_t>(bytes[i * 4 + 1]),
+                               static_cast<std::uint8_t>(bytes[i * 4 + 2]));
+    return palette;
+}
+
+struct BenchedPalette {
+    const char* name;
+    Palette (*make)();
+};
+
+constexpr BenchedPalette Palettes[] = {{"example", ExamplePalette},
+                                       {"distinct", bench::BenchPalette}};
+constexpr Matcher Matchers[] = {Matcher::Rgb, Matcher::Redmean, Matcher::Oklab, Matcher::Ciede2000};
+
+template <class Make>
+void Table(benchmark::State& state, const BenchedPalette& benched, Matcher matcher, Make make) {
+    const Palette palette = benched.make();
+    ShadingImage image;
+    GenerateShading(palette, 3, 3, image, [] {});
+    TableOptions options;
+    options.matcher = matcher;
+    for (auto _ : state) {
+        ShadeTable table = make(image, palette, options);
+        benchmark::DoNotOptimize(table);
+    }
+}
+
+std::string Name(const char* kind, const BenchedPalette& benched, Matcher matcher) {
+    return std::string(kind) + "/" + benched.name + "/" + std::string(MatcherName(matcher));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const BenchedPalette& benched : Palettes)
+        for (Matcher matcher : Matchers) {
+            for (const char* kind : {"Search", "PlainLoop"}) {
+                const bool plain = kind == std::string("PlainLoop");
+                benchmark::RegisterBenchmark(Name(kind, benched, matcher).c_str(),
+                                             [&benched, matcher, plain](benchmark::State& state) {
+                                                 if (plain)
+                                                     Table(state, benched, matcher,
+                                                           reference::PlainShadeTable);
+                                                 else
+                                                     Table(state, benched, matcher, MakeShadeTable);
+                                             })
+                    ->Unit(benchmark::kMicrosecond)
+                    ->Repetitions(5)
+                    ->ReportAggregatesOnly(true);
+            }
+        }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nWhole table, medians of 5 (goals: rgb and oklab at most 1000 us and at least 5x "
+                "faster than the plain loop; ciede2000 at most 100000 us)\n");
+    std::printf("%-10s %-10s %14s %14s %8s\n", "palette", "matcher", "search us", "plain loop us",
+                "ratio");
+    for (const BenchedPalette& benched : Palettes)
+        for (Matcher matcher : Matchers) {
+            const double search = reporter.Of(Name("Search", benched, matcher) + "_median");
+            const double plain = reporter.Of(Name("PlainLoop", benched, matcher) + "_median");
+            if (search > 0 && plain > 0)
+                std::printf("%-10s %-10s %14.1f %14.1f %7.1fx\n", benched.name,
+                            std::string(MatcherName(matcher)).c_str(), search / 1000, plain / 1000,
+                            plain / search);
+        }
+    benchmark::Shutdown();
+    return 0;
+}
