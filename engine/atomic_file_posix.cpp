@@ -246,11 +246,23 @@ struct SaveBatch::Impl {
 SaveBatch::SaveBatch() : impl_(std::make_unique<Impl>()) {}
 
 std::size_t SaveBatch::MostFiles() {
-    // Each file stays open until the commit; half of what the process may open is left free.
+    // Every group costs a sync of its file systems and one of each folder, whatever its size, so
+    // groups are made as large as the files held open allow. Each file stays open until the
+    // commit; the soft limit on open files is raised to the hard one (nothing here uses select(),
+    // which the soft limit protects), and half of it is left free. 4096 keeps memory bounded.
+    constexpr std::size_t Most = 4096;
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
         return 1024;
-    return std::clamp<std::size_t>(static_cast<std::size_t>(files.rlim_cur / 2), 1, 1024);
+    if (files.rlim_cur != files.rlim_max) {
+        rlimit raised = files;
+        raised.rlim_cur = files.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            files = raised;
+    }
+    if (files.rlim_cur == RLIM_INFINITY)
+        return Most;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(files.rlim_cur / 2), 1, Most);
 }
 
 SaveBatch::~SaveBatch() {
