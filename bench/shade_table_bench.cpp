@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
                 "ratio");
     for (const BenchedPalette& benched : Palettes)
         for (Matcher matcher : Matchers) {
-            const double search = reporter.Of(Name("Search", benched, matcher) + "_median");
-            const double plain = reporter.Of(Name("PlainLoop", benched, matcher) + "_median");
+            const double search =
+                reporter.Of(Name("Search", benched, matcher) + "/repeats:5_median");
+            const double plain =
+                reporter.Of(Name("PlainLoop", benched, matcher) + "/repeats:5_median");
             if (search > 0 && plain > 0)
                 std::printf("%-10s %-10s %14.1f %14.1f %7.1fx\n", benched.name,
                             std::string(MatcherName(matcher)).c_str(), search / 1000, plain / 1000,
