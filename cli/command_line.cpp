@@ -1,7 +1,5 @@
 #include "command_line.h"
 
-#include "image_encoding.h"
-
 #include <array>
 #include <charconv>
 #include <optional>
@@ -162,8 +160,6 @@ class Parser {
         case Option::Format:
             if (value == "bmp" || value == "png") {
                 options.imageFormat = value == "png" ? ImageFormat::Png : ImageFormat::Bmp;
-                if (!ImageFormatAvailable(options.imageFormat))
-                    return Fail("PNG images are not available in this build");
                 return;
             }
             return Fail("option '" + written.spelling + "' needs bmp or png, not '" + value + "'");

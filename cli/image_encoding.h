@@ -9,13 +9,10 @@
 
 namespace kestrova::cli {
 
-// PNG needs libpng, which the Windows build goes without.
-bool ImageFormatAvailable(ImageFormat format);
-
 // ".bmp" or ".png".
 std::string_view ImageFileExtension(ImageFormat format);
 
-// The image file's bytes; the format must be available.
+// The image file's bytes.
 std::vector<std::uint8_t> EncodeImage(const ShadingImage& image, ImageFormat format);
 
 } // namespace kestrova::cli

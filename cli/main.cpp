@@ -5,6 +5,10 @@
 #include "shade_run.h"
 #include "usage_text.h"
 
+#ifdef _WIN32
+#include "console_streams_win32.h"
+#endif
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -27,6 +31,9 @@ int PrintAndExit(const std::string& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+    const ConsoleStreams console;
+#endif
     kestrova::LetOversizedWritesFail();
     try {
         const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -1,5 +1,7 @@
 #include "output_guard.h"
 
+#include "path_name.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -27,7 +29,7 @@ OutputGuard::OutputGuard(const std::vector<std::string>& palettes) {
 
 OutputCheck OutputGuard::Check(const std::filesystem::path& output) {
     OutputCheck check;
-    if (const std::optional<FileIdentity> identity = IdentityOf(output.string())) {
+    if (const std::optional<FileIdentity> identity = IdentityOf(NameFromPath(output))) {
         check.key = OutputKey{*identity, {}};
         if (palettes_.contains(*identity))
             check.conflict = OutputConflict::ReplacesPalette;
@@ -35,12 +37,12 @@ OutputCheck OutputGuard::Check(const std::filesystem::path& output) {
             check.conflict = OutputConflict::AlreadyWritten;
     } else {
         // No file yet: the image would be made under the name a save follows links to.
-        const std::filesystem::path made(FinalName(output.string()));
+        const std::filesystem::path made = PathFromName(FinalName(NameFromPath(output)));
         const std::filesystem::path folder = made.parent_path();
         const std::optional<FileIdentity> folderIdentity =
-            FolderIdentity(folder.empty() ? "." : folder.string());
+            FolderIdentity(folder.empty() ? "." : NameFromPath(folder));
         if (folderIdentity && made.has_filename())
-            check.key = OutputKey{*folderIdentity, ComparableName(made.filename().string())};
+            check.key = OutputKey{*folderIdentity, ComparableName(NameFromPath(made.filename()))};
     }
     if (check.conflict == OutputConflict::None && check.key && pending_.contains(*check.key))
         check.conflict = OutputConflict::Pending;

@@ -1,20 +1,21 @@
 #include "output_naming.h"
 
 #include "image_encoding.h"
+#include "path_name.h"
 
 namespace kestrova::cli {
 
 OutputTarget OutputFor(const std::string& palette, const ShadeOptions& options) {
-    const std::filesystem::path palettePath(palette);
+    const std::filesystem::path palettePath = PathFromName(palette);
     const std::filesystem::path extension(ImageFileExtension(options.imageFormat));
     switch (options.outputMode) {
     case OutputMode::BesidePalette:
         return {false, std::filesystem::path(palettePath).replace_extension(extension)};
     case OutputMode::IntoFolder:
-        return {false, std::filesystem::path(options.output) /
-                           palettePath.filename().replace_extension(extension)};
+        return {false,
+                PathFromName(options.output) / palettePath.filename().replace_extension(extension)};
     case OutputMode::ToFile:
-        return {false, std::filesystem::path(options.output)};
+        return {false, PathFromName(options.output)};
     case OutputMode::ToStandardOutput:
         return {true, {}};
     }

@@ -1,5 +1,6 @@
 #include "save_group.h"
 
+#include "path_name.h"
 #include "program_name.h"
 
 namespace kestrova::cli {
@@ -9,7 +10,7 @@ SaveGroup::SaveGroup(OutputGuard& guard, std::ostream& errors) : guard_(guard), 
 void SaveGroup::Save(const std::string& palette, const std::filesystem::path& output,
                      const OutputCheck& check, std::span<const std::uint8_t> bytes) {
     try {
-        batch_.Add(output.string(), bytes);
+        batch_.Add(NameFromPath(output), bytes);
     } catch (const FileSaveError& failure) {
         return Fail(palette, failure.what());
     }

@@ -7,6 +7,7 @@
 #include "palette_notes.h"
 #include "palette_reading.h"
 #include "palette_writing.h"
+#include "path_name.h"
 #include "save_group.h"
 #include "shading_image.h"
 #include "standard_output.h"
@@ -18,7 +19,7 @@ namespace kestrova::cli {
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    return "\"" + NameFromPath(path) + "\"";
 }
 
 // Writes one output of a palette, or says why it is not written.
@@ -66,7 +67,7 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options, Outpu
     if (!options.paletteOutput.empty()) {
         const OutputTarget target = options.paletteOutput == "-"
                                         ? OutputTarget{true, {}}
-                                        : OutputTarget{false, options.paletteOutput};
+                                        : OutputTarget{false, PathFromName(options.paletteOutput)};
         Deliver(paletteName, target, EncodePaletteFile(palette), guard, group);
     }
     if (options.writeImage) {

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "palette.h"
 #include "shading_image.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kestrova {
 
-// The image as a PNG file, 8-bit RGB, written by libpng. An encoder failure, which only running
-// out of memory can cause, throws std::runtime_error.
+// The image as a PNG file, 8-bit RGB: written by libpng on Linux, by the Windows Imaging
+// Component on Windows. An encoder failure, which only running out of memory or a damaged
+// system can cause, throws std::runtime_error.
 std::vector<std::uint8_t> EncodePng(const ShadingImage& image);
+
+// 8-bit indexed PNG, 256 x 64, PLTE = the palette's 256 colours; cells row 0 first.
+std::vector<std::uint8_t>
+EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
+                 const Palette& palette);
 
 } // namespace kestrova

@@ -1,4 +1,5 @@
 #include "atomic_file.h"
+#include "path_name.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,9 +14,9 @@ std::string CannotCreateFileMessage(const std::string& path, std::string systemT
         systemText.pop_back();
     }
     std::error_code ignored;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    std::filesystem::path absolute = std::filesystem::absolute(PathFromName(path), ignored);
     const std::string shown =
-        ignored ? path : absolute.lexically_normal().make_preferred().string();
+        ignored ? path : NameFromPath(absolute.lexically_normal().make_preferred());
     return "Cannot create file \"" + shown + "\". " + systemText;
 }
 

@@ -15,6 +15,17 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Arguments are UTF-8, as the program takes them: the child is started through the wide call, so
+// every name reaches it whole whatever this test program's own code page.
+std::wstring Wide(const std::string& text) {
+    std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(
+                          CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0)),
+                      L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          static_cast<int>(wide.size()));
+    return wide;
+}
+
 // Quoted so that the child's C runtime splits the command line back into the same words.
 std::string Quoted(const std::string& word) {
     if (!word.empty() && word.find_first_of(" \t\n\v\"") == std::string::npos)
@@ -37,12 +48,12 @@ std::string Quoted(const std::string& word) {
 
 class InheritedHandle {
   public:
-    InheritedHandle(const std::string& path, DWORD access, DWORD disposition) {
+    InheritedHandle(const std::filesystem::path& path, DWORD access, DWORD disposition) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        handle_ = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+        handle_ = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                 disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE)
-            throw std::runtime_error("cannot open " + path + " for the child");
+            throw std::runtime_error("cannot open " + path.string() + " for the child");
     }
     InheritedHandle(const InheritedHandle&) = delete;
     InheritedHandle& operator=(const InheritedHandle&) = delete;
@@ -65,17 +76,18 @@ ChildOutcome RunChild(const std::string& program, const std::vector<std::string>
 
     const DWORD exitCode = [&] {
         const InheritedHandle input("NUL", GENERIC_READ, OPEN_EXISTING);
-        const InheritedHandle output(outputFile.string(), GENERIC_WRITE, CREATE_ALWAYS);
-        const InheritedHandle error(errorFile.string(), GENERIC_WRITE, CREATE_ALWAYS);
-        STARTUPINFOA startup{};
+        const InheritedHandle output(outputFile, GENERIC_WRITE, CREATE_ALWAYS);
+        const InheritedHandle error(errorFile, GENERIC_WRITE, CREATE_ALWAYS);
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = input.Get();
         startup.hStdOutput = output.Get();
         startup.hStdError = error.Get();
         PROCESS_INFORMATION child{};
-        if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                              nullptr, folder.string().c_str(), &startup, &child))
+        std::wstring wideCommandLine = Wide(commandLine);
+        if (!::CreateProcessW(Wide(program).c_str(), wideCommandLine.data(), nullptr, nullptr, TRUE,
+                              0, nullptr, folder.c_str(), &startup, &child))
             throw std::runtime_error("cannot start " + program);
         ::WaitForSingleObject(child.hProcess, INFINITE);
         DWORD code = 0;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#ifdef KESTROVA_HAVE_PNG
+#ifdef _WIN32
+#include "wic_png_reader.h"
+#else
 #include <png.h>
 #endif
 
@@ -327,9 +329,15 @@ TEST_F(ShadeFormats, WrittenPaletteNeverReplacesItsOwnInput) {
     EXPECT_EQ(Read("in.bmp"), ExpectedBitmap(Kestrova(256)));
 }
 
-#ifdef KESTROVA_HAVE_PNG
-// Every pixel of a PNG file, as red, green, blue per pixel, row by row from the top.
+// Every pixel of a PNG file, as red, green, blue per pixel, row by row from the top: read by the
+// Windows Imaging Component on Windows, by libpng elsewhere.
 Bytes DecodePng(const Bytes& file) {
+#ifdef _WIN32
+    const testing_support::WicPng png = testing_support::DecodePngWithWic(file);
+    EXPECT_EQ(png.width, 256u);
+    EXPECT_EQ(png.height, 64u);
+    return testing_support::RgbPixelsOf(png);
+#else
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
@@ -342,6 +350,7 @@ Bytes DecodePng(const Bytes& file) {
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))
         return {};
     return pixels;
+#endif
 }
 
 // The same from a bitmap, whose rows are stored bottom-up as blue, green, red, unused.
@@ -400,18 +409,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "out/b.png"},
         PngCase{"to_standard_output", {"-l", "0", "--format", "png", "-o", "-", "pal0-a.dat"}, ""}),
     [](const auto& info) { return info.param.name; });
-#else
-TEST_F(ShadeFormats, PngIsSaidToBeUnavailableAndNothingIsWritten) {
-    Write("pal0-a.dat", Kestrova(256));
-
-    const ChildOutcome run = Run({"--format", "png", "pal0-a.dat"});
-
-    EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.standardError, "kestrova-shade: PNG images are not available in this build\n"
-                                 "Try 'kestrova-shade --help' for more information.\n");
-    EXPECT_EQ(Files(), (std::set<std::string>{"pal0-a.dat"}));
-}
-#endif
 
 } // namespace
 } // namespace kestrova

@@ -1,0 +1,183 @@
+// Names outside ASCII, in several scripts, in and out of kestrova-shade: palettes, folders, the
+// names it makes and the messages that quote them (UTF-8 in a file).
+#include "bitmap_file.h"
+#include "child_process.h"
+#include "missing_folder_reason.h"
+#include "palette.h"
+#include "shading_image.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ChildOutcome;
+using testing_support::TempFolder;
+using Arguments = std::vector<std::string>;
+using Bytes = std::vector<std::uint8_t>;
+
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The test's names are UTF-8 on every system: a char8_t path reads them as such.
+fs::path Utf8Path(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string Utf8Name(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return {name.begin(), name.end()};
+}
+
+// A Kestrova palette whose colours depend on the seed, so each palette draws its own image.
+Bytes PaletteFile(int seed) {
+    Bytes bytes(PaletteFileSize, 0);
+    for (std::size_t i = 0; i < PaletteEntryCount; ++i) {
+        bytes[4 * i] = static_cast<std::uint8_t>(i * seed);
+        bytes[4 * i + 1] = static_cast<std::uint8_t>(255 - i);
+        bytes[4 * i + 2] = static_cast<std::uint8_t>(i + seed);
+    }
+    return bytes;
+}
+
+Bytes ImageOf(const Bytes& paletteFile) {
+    Palette palette{};
+    for (std::size_t i = 0; i < PaletteEntryCount; ++i)
+        palette[i] = MakeColor(paletteFile[4 * i], paletteFile[4 * i + 1], paletteFile[4 * i + 2]);
+    ShadingImage image;
+    GenerateShading(palette, 3, 3, image, [] {});
+    const BitmapBytes bitmap = EncodeBitmap(image);
+    return {bitmap.begin(), bitmap.end()};
+}
+
+const std::string Cafe = "pal0-café.dat";
+const std::string Lodz = "pal0-Łódź-日本.dat";
+const std::string LodzInFolder = "Café/pal0-Łódź-日本.dat";
+
+class ShadeNames : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directory(Work() / Utf8Path("Café"));
+        Write(Cafe, PaletteFile(3));
+        Write(Lodz, PaletteFile(5));
+        Write(LodzInFolder, PaletteFile(5));
+    }
+
+    fs::path Work() const { return work_.Path(); }
+    ChildOutcome Run(const Arguments& arguments) const {
+        return testing_support::RunChild(KESTROVA_SHADE_PATH, arguments, work_.Path(),
+                                         capture_.Path() / "stdout", capture_.Path() / "stderr");
+    }
+    void Write(const std::string& name, const Bytes& bytes) const {
+        std::ofstream out(Work() / Utf8Path(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    Bytes Read(const std::string& name) const {
+        std::ifstream in(Work() / Utf8Path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Every file, by its UTF-8 name: a name garbled on the way shows up here.
+    std::set<std::string> Files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(Work()))
+            if (!entry.is_directory()) {
+                const std::u8string name =
+                    entry.path().lexically_relative(Work()).generic_u8string();
+                names.insert({name.begin(), name.end()});
+            }
+        return names;
+    }
+    std::set<std::string> FilesBefore() const { return {Cafe, Lodz, LodzInFolder}; }
+
+  private:
+    TempFolder work_;
+    TempFolder capture_;
+};
+
+struct WrittenCase {
+    std::string name;
+    Arguments arguments;
+    std::string written;
+    Bytes content;
+};
+
+class ShadeNamesWritten : public ShadeNames, public ::testing::WithParamInterface<WrittenCase> {};
+
+TEST_P(ShadeNamesWritten, ReadsAndWritesTheNamesAsGiven) {
+    const WrittenCase& c = GetParam();
+
+    const ChildOutcome run = Run(c.arguments);
+
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+    std::set<std::string> expected = FilesBefore();
+    expected.insert(c.written);
+    EXPECT_EQ(Files(), expected);
+    EXPECT_EQ(Read(c.written), c.content);
+}
+
+// A written palette's fourth bytes are 0, as the test palettes' are.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShadeNamesWritten,
+    ::testing::Values(
+        WrittenCase{"beside_the_palette", {Cafe}, "pal0-café.bmp", ImageOf(PaletteFile(3))},
+        WrittenCase{"beside_a_palette_of_another_script_in_a_folder",
+                    {LodzInFolder},
+                    "Café/pal0-Łódź-日本.bmp",
+                    ImageOf(PaletteFile(5))},
+        WrittenCase{"output_file",
+                    {"-o", "Café/obraz-日本.bmp", Lodz},
+                    "Café/obraz-日本.bmp",
+                    ImageOf(PaletteFile(5))},
+        WrittenCase{"output_folder",
+                    {"--output-dir", "Café", Cafe},
+                    "Café/pal0-café.bmp",
+                    ImageOf(PaletteFile(3))},
+        WrittenCase{"written_palette",
+                    {"--no-image", "--write-palette", "Café/pal0-kopia-Łódź.dat", Lodz},
+                    "Café/pal0-kopia-Łódź.dat",
+                    PaletteFile(5)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ShadeNames, MissingPaletteIsQuotedExactly) {
+    const ChildOutcome run = Run({"pal0-Łódź-日本-brak.dat", Cafe});
+
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardError, "kestrova-shade: pal0-Łódź-日本-brak.dat: Cannot Open Palette\n");
+    std::set<std::string> expected = FilesBefore();
+    expected.insert("pal0-café.bmp");
+    EXPECT_EQ(Files(), expected);
+}
+
+TEST_F(ShadeNames, FailedSaveQuotesTheFullPathExactly) {
+    const ChildOutcome run = Run({"-o", "Café/brak-日本/obraz.bmp", Cafe});
+
+    const std::string fullPath =
+        Utf8Name((fs::canonical(Work()) / Utf8Path("Café/brak-日本/obraz.bmp")).make_preferred());
+    EXPECT_EQ(run.exitStatus, 1);
+    std::string reason = testing_support::MissingFolderReason();
+    while (!reason.empty() && std::string_view(" \r\n.").find(reason.back()) != std::string::npos)
+        reason.pop_back();
+    EXPECT_EQ(run.standardError, "kestrova-shade: " + Cafe + ": Cannot create file \"" + fullPath +
+                                     "\". " + reason + "\n");
+    EXPECT_EQ(Files(), FilesBefore());
+}
+
+} // namespace
+} // namespace kestrova
