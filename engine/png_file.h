@@ -14,7 +14,9 @@ namespace kestrova {
 // system can cause, throws std::runtime_error.
 std::vector<std::uint8_t> EncodePng(const ShadingImage& image);
 
-// 8-bit indexed PNG, 256 x 64, PLTE = the palette's 256 colours; cells row 0 first.
+// 256 x 64 palette indices, row 0 first, as an 8-bit indexed PNG whose palette (PLTE) is the
+// palette's 256 colours, so that a viewer shows the colours the indices stand for. Failures as
+// EncodePng's.
 std::vector<std::uint8_t>
 EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
                  const Palette& palette);
