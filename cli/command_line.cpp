@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "output_naming.h"
+
 #include <array>
 #include <charconv>
 #include <optional>
@@ -159,7 +161,7 @@ class Parser {
             return;
         case Option::Format:
             if (value == "bmp" || value == "png") {
-                options.imageFormat = value == "png" ? ImageFormat::Png : ImageFormat::Bmp;
+                formatGiven_ = value == "png" ? ImageFormat::Png : ImageFormat::Bmp;
                 return;
             }
             return Fail("option '" + written.spelling + "' needs bmp or png, not '" + value + "'");
@@ -182,7 +184,19 @@ class Parser {
         }
     }
 
+    // Without --format, a file named by -o says the format by its extension; else a bitmap.
+    void ChooseFormat() {
+        ShadeOptions& options = result_.options;
+        std::optional<ImageFormat> format = formatGiven_;
+        if (!format && options.outputMode == OutputMode::ToFile)
+            format = FormatOfFileName(options.output);
+        options.imageFormat = format.value_or(ImageFormat::Bmp);
+    }
+
     void CheckCombination() {
+        ChooseFormat();
+        if (result_.kind != CommandKind::Shade)
+            return;
         const ShadeOptions& options = result_.options;
         const std::size_t palettes = options.palettes.size();
         const bool writesPalette = !options.paletteOutput.empty();
@@ -218,6 +232,7 @@ class Parser {
     ParsedCommand result_;
     bool outputFileGiven_ = false;
     bool outputDirGiven_ = false;
+    std::optional<ImageFormat> formatGiven_;
 };
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "image_encoding.h"
 #include "path_name.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace kestrova::cli {
 
 OutputTarget OutputFor(const std::string& palette, const ShadeOptions& options) {
@@ -20,6 +23,17 @@ OutputTarget OutputFor(const std::string& palette, const ShadeOptions& options) 
         return {true, {}};
     }
     return {};
+}
+
+std::optional<ImageFormat> FormatOfFileName(const std::string& name) {
+    std::string extension = std::filesystem::path(name).extension().string();
+    std::ranges::transform(extension, extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
+        if (extension == ImageFileExtension(format))
+            return format;
+    }
+    return std::nullopt;
 }
 
 } // namespace kestrova::cli

@@ -26,7 +26,8 @@ Options:
   -l, --light N         light calibration, )" +
            CalibrationRange() + R"(
   -o, --output FILE     write the image to FILE exactly as given (one palette only);
-                        "-o -" writes it to standard output
+                        without --format, a FILE ending in .png or .bmp (any case)
+                        says the format; "-o -" writes it to standard output
       --output-dir DIR  write each image into DIR, named after its palette
       --format bmp|png  the image's format: a 32-bit Windows bitmap (bmp, the default) or
                         an 8-bit RGB PNG (png), named .bmp or .png after its palette

@@ -10,39 +10,42 @@ namespace kestrova {
 
 namespace {
 
-constexpr std::size_t RowBytes = ShadingImage::Width * 3;
-
 // libpng's simplified interface keeps its own error handling, so no longjmp crosses our frames.
 class PngImage {
   public:
-    PngImage() {
+    // colourMap: red, green, blue of 256 colours for an indexed image, one byte a pixel;
+    // nullptr for red, green, blue pixels.
+    explicit PngImage(const std::uint8_t* colourMap) : colourMap_(colourMap) {
         image_.version = PNG_IMAGE_VERSION;
         image_.width = ShadingImage::Width;
         image_.height = ShadingImage::Height;
-        image_.format = PNG_FORMAT_RGB;
+        image_.format = colourMap ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
+        image_.colormap_entries = colourMap ? PaletteEntryCount : 0;
     }
     PngImage(const PngImage&) = delete;
     PngImage& operator=(const PngImage&) = delete;
     ~PngImage() { png_image_free(&image_); }
 
-    // The most any image of this size can take, uncompressed rows and all chunks.
-    png_alloc_size_t MaxSize() const { return PNG_IMAGE_PNG_SIZE_MAX(image_); }
-    // On success size says how much of memory was used.
-    bool Write(void* memory, png_alloc_size_t& size, const std::uint8_t* pixels) {
-        return png_image_write_to_memory(&image_, memory, &size, 0, pixels, RowBytes, nullptr) != 0;
-    }
-    [[noreturn]] void Fail() const {
-        throw std::runtime_error(std::string("PNG encoding failed: ") + image_.message);
+    std::vector<std::uint8_t> Encode(const std::uint8_t* pixels) {
+        // The most any image of this size can take, uncompressed rows and all chunks.
+        png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image_);
+        std::vector<std::uint8_t> bytes(size);
+        if (!png_image_write_to_memory(&image_, bytes.data(), &size, 0, pixels,
+                                       PNG_IMAGE_ROW_STRIDE(image_), colourMap_))
+            throw std::runtime_error(std::string("PNG encoding failed: ") + image_.message);
+        bytes.resize(size);
+        return bytes;
     }
 
   private:
     png_image image_{};
+    const std::uint8_t* colourMap_;
 };
 
 } // namespace
 
 std::vector<std::uint8_t> EncodePng(const ShadingImage& image) {
-    std::array<std::uint8_t, RowBytes * ShadingImage::Height> pixels{};
+    std::array<std::uint8_t, ShadingImage::PixelCount * 3> pixels{};
     std::size_t at = 0;
     for (int y = 0; y < ShadingImage::Height; ++y) {
         for (int x = 0; x < ShadingImage::Width; ++x) {
@@ -52,13 +55,19 @@ std::vector<std::uint8_t> EncodePng(const ShadingImage& image) {
             pixels[at++] = BlueOf(color);
         }
     }
-    PngImage png;
-    png_alloc_size_t size = png.MaxSize();
-    std::vector<std::uint8_t> bytes(size);
-    if (!png.Write(bytes.data(), size, pixels.data()))
-        png.Fail();
-    bytes.resize(size);
-    return bytes;
+    return PngImage(nullptr).Encode(pixels.data());
+}
+
+std::vector<std::uint8_t>
+EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
+                 const Palette& palette) {
+    std::array<std::uint8_t, PaletteEntryCount * 3> colourMap{};
+    for (std::size_t i = 0; i < PaletteEntryCount; ++i) {
+        colourMap[i * 3] = RedOf(palette[i]);
+        colourMap[i * 3 + 1] = GreenOf(palette[i]);
+        colourMap[i * 3 + 2] = BlueOf(palette[i]);
+    }
+    return PngImage(colourMap.data()).Encode(cells.data());
 }
 
 } // namespace kestrova

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "image_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,47 @@ INSTANTIATE_TEST_SUITE_P(
                           PaletteFormat::Act,
                           "-",
                           false}),
+    [](const auto& info) { return info.param.name; });
+
+struct InferredFormatCase {
+    std::string name;
+    Arguments arguments;
+    ImageFormat format;
+};
+
+class InferredFormat : public ::testing::TestWithParam<InferredFormatCase> {};
+
+TEST_P(InferredFormat, ComesFromTheOutputNameWhenNotGiven) {
+    const InferredFormatCase& c = GetParam();
+    const ParsedCommand command = Parse(c.arguments);
+    ASSERT_EQ(command.kind, CommandKind::Shade) << command.usageError;
+    EXPECT_EQ(command.options.imageFormat, c.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InferredFormat,
+    ::testing::Values(
+        InferredFormatCase{"png", {"-o", "shades.png", "p.dat"}, ImageFormat::Png},
+        InferredFormatCase{"png_in_capitals", {"--output=SHADES.PNG", "p.dat"}, ImageFormat::Png},
+        InferredFormatCase{"bmp_in_mixed_case", {"-o", "shades.Bmp", "p.dat"}, ImageFormat::Bmp},
+        InferredFormatCase{
+            "only_the_last_extension", {"-o", "a.png.bmp", "p.dat"}, ImageFormat::Bmp},
+        InferredFormatCase{
+            "other_extension_is_a_bitmap", {"-o", "x.img", "p.dat"}, ImageFormat::Bmp},
+        InferredFormatCase{"no_extension_is_a_bitmap", {"-o", "shades", "p.dat"}, ImageFormat::Bmp},
+        InferredFormatCase{
+            "dot_in_the_folder_only", {"-o", "out.png/x", "p.dat"}, ImageFormat::Bmp},
+        InferredFormatCase{
+            "hidden_file_has_no_extension", {"-o", ".png", "p.dat"}, ImageFormat::Bmp},
+        InferredFormatCase{"format_given_first_wins",
+                           {"--format", "bmp", "-o", "x.png", "p.dat"},
+                           ImageFormat::Bmp},
+        InferredFormatCase{
+            "format_given_last_wins", {"-o", "x.png", "--format=bmp", "p.dat"}, ImageFormat::Bmp},
+        InferredFormatCase{"output_folder_is_no_file_name",
+                           {"--output-dir", "shades.png", "p.dat"},
+                           ImageFormat::Bmp},
+        InferredFormatCase{"standard_output_is_a_bitmap", {"-o", "-", "p.dat"}, ImageFormat::Bmp}),
     [](const auto& info) { return info.param.name; });
 
 struct StopCase {

@@ -14,6 +14,8 @@
 #include <png.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <set>
 #include <string>
@@ -378,9 +380,14 @@ TEST_P(ShadeFormatsPng, HoldsEveryPixelOfTheBitmapOfTheSameRun) {
     Write("pal0-a.dat", Kestrova(256, 0x80));
     Write("b.gpl", Gimp(16));
     fs::create_directory(Work() / "out");
+    // The same run asking for a bitmap: "png" and a name ending ".png", in any case, become bmp.
     Arguments bitmapArguments = c.arguments;
     for (std::string& argument : bitmapArguments) {
-        if (argument == "png" || argument == "--format=png")
+        std::string lower = argument;
+        std::ranges::transform(lower, lower.begin(), [](unsigned char ch) {
+            return static_cast<char>(std::tolower(ch));
+        });
+        if (lower == "png" || lower.ends_with("=png") || lower.ends_with(".png"))
             argument.replace(argument.size() - 3, 3, "bmp");
     }
 
@@ -407,7 +414,9 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"into_a_folder_from_a_gimp_palette",
                 {"--output-dir", "out", "--format=png", "-d5", "b.gpl"},
                 "out/b.png"},
-        PngCase{"to_standard_output", {"-l", "0", "--format", "png", "-o", "-", "pal0-a.dat"}, ""}),
+        PngCase{"to_standard_output", {"-l", "0", "--format", "png", "-o", "-", "pal0-a.dat"}, ""},
+        PngCase{
+            "named_by_the_output_in_capitals", {"-o", "shades.PNG", "pal0-a.dat"}, "shades.PNG"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
