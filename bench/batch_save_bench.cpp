@@ -1,6 +1,7 @@
 // kestrova-shade over many palettes into a scratch folder, against the floor: the same bitmaps
-// written to as many new files with a single sync of the file system at the end. Side by side in
-// one run, with the ratios that matter printed at the end.
+// written to as many new files with a single sync of the file system at the end; and the same run
+// writing raw shading tables instead of images. Side by side in one run, with the ratios that
+// matter printed at the end.
 
 #include "bench_palette.h"
 #include "bitmap_file.h"
@@ -108,6 +109,27 @@ BENCHMARK(ShadeCommandIntoFolder)
     ->UseRealTime()
     ->Iterations(5);
 
+// The same palettes, each matched into a table in OKLab and saved as its 16384 raw bytes.
+void ShadeTableCommandIntoFolder(benchmark::State& state) {
+    const Scratch& scratch = TheScratch();
+    std::vector<std::string> arguments{
+        KESTROVA_SHADE_PATH, "--table", "--format", "raw", "--output-dir", scratch.Out().string()};
+    const auto& palettes = scratch.Palettes();
+    arguments.insert(arguments.end(), palettes.begin(), palettes.begin() + state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        scratch.EmptyOut();
+        ::sync();
+        state.ResumeTiming();
+        RunShade(arguments);
+    }
+}
+BENCHMARK(ShadeTableCommandIntoFolder)
+    ->Arg(MostPalettes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
 void FloorNewFilesOneSync(benchmark::State& state) {
     const Scratch& scratch = TheScratch();
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -145,12 +167,18 @@ int main(int argc, char** argv) {
     const double many = reporter.Of("ShadeCommandIntoFolder/" + most + "/iterations:5/real_time");
     const double few = reporter.Of("ShadeCommandIntoFolder/200/iterations:5/real_time");
     const double floor = reporter.Of("FloorNewFilesOneSync/" + most + "/iterations:5/real_time");
+    const double tables =
+        reporter.Of("ShadeTableCommandIntoFolder/" + most + "/iterations:5/real_time");
     if (many > 0 && few > 0 && floor > 0) {
         std::printf("\nkestrova-shade, %s palettes / floor: %.2fx (goal: at most 2x)\n",
                     most.c_str(), many / floor);
         std::printf("kestrova-shade, %s palettes / 200:   %.2fx (goal: at most 11x)\n",
                     most.c_str(), many / few);
     }
+    if (many > 0 && tables > 0)
+        std::printf("kestrova-shade --table --format raw / images, %s palettes: %.2fx "
+                    "(goal: at most 2x)\n",
+                    most.c_str(), tables / many);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,14 @@
 #include "command_line.h"
 
+#include "index_list.h"
 #include "output_naming.h"
 
 #include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kestrova::cli {
 
@@ -20,6 +23,12 @@ enum class Option {
     PaletteFormat,
     WritePalette,
     NoImage,
+    Table,
+    Match,
+    Exclude,
+    Fullbright,
+    Report,
+    ReportImage,
     Help,
     Version
 };
@@ -31,7 +40,7 @@ struct OptionName {
     bool takesValue;
 };
 
-constexpr std::array<OptionName, 10> OptionNames{{
+constexpr std::array<OptionName, 16> OptionNames{{
     {Option::Dark, 'd', "dark", true},
     {Option::Light, 'l', "light", true},
     {Option::Output, 'o', "output", true},
@@ -40,6 +49,12 @@ constexpr std::array<OptionName, 10> OptionNames{{
     {Option::PaletteFormat, '\0', "palette-format", true},
     {Option::WritePalette, '\0', "write-palette", true},
     {Option::NoImage, '\0', "no-image", false},
+    {Option::Table, '\0', "table", false},
+    {Option::Match, '\0', "match", true},
+    {Option::Exclude, '\0', "exclude", true},
+    {Option::Fullbright, '\0', "fullbright", true},
+    {Option::Report, '\0', "report", true},
+    {Option::ReportImage, '\0', "report-image", true},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
 }};
@@ -118,6 +133,8 @@ class Parser {
                 return Fail("option '" + written.spelling + "' takes no value");
             if (written.name->option == Option::NoImage)
                 result_.options.writeImage = false;
+            else if (written.name->option == Option::Table)
+                result_.options.writeTable = true;
             else
                 result_.kind =
                     written.name->option == Option::Help ? CommandKind::Help : CommandKind::Version;
@@ -160,11 +177,12 @@ class Parser {
             options.output = value;
             return;
         case Option::Format:
-            if (value == "bmp" || value == "png") {
-                formatGiven_ = value == "png" ? ImageFormat::Png : ImageFormat::Bmp;
+            if (const std::optional<ImageFormat> format = FormatNamed(value)) {
+                formatGiven_ = *format;
                 return;
             }
-            return Fail("option '" + written.spelling + "' needs bmp or png, not '" + value + "'");
+            return Fail("option '" + written.spelling + "' needs bmp, png or raw, not '" + value +
+                        "'");
         case Option::PaletteFormat:
             if (const std::optional<PaletteFormat> format = PaletteFormatNamed(value)) {
                 options.paletteFormat = *format;
@@ -177,7 +195,37 @@ class Parser {
                 return Fail("option '" + written.spelling + "' needs a value");
             options.paletteOutput = value;
             return;
+        case Option::Match:
+            if (const std::optional<Matcher> matcher = MatcherNamed(value)) {
+                options.table.matcher = *matcher;
+                matchGiven_ = true;
+                return;
+            }
+            return Fail("option '" + written.spelling +
+                        "' needs rgb, redmean, oklab or ciede2000, not '" + value + "'");
+        case Option::Exclude:
+        case Option::Fullbright: {
+            const IndexList list = ParseIndexList(value);
+            if (!list.error.empty())
+                return Fail("option '" + written.spelling + "': " + list.error);
+            if (written.name->option == Option::Exclude) {
+                options.table.excluded = list.indices;
+                excludeGiven_ = true;
+            } else {
+                options.table.fullbright = list.indices;
+                fullbrightGiven_ = true;
+            }
+            return;
+        }
+        case Option::Report:
+        case Option::ReportImage:
+            if (value.empty())
+                return Fail("option '" + written.spelling + "' needs a value");
+            (written.name->option == Option::Report ? options.reportOutput
+                                                    : options.reportImageOutput) = value;
+            return;
         case Option::NoImage:
+        case Option::Table:
         case Option::Help:
         case Option::Version:
             return;
@@ -185,36 +233,102 @@ class Parser {
     }
 
     // Without --format, a file named by -o says the format by its extension; else a bitmap.
-    void ChooseFormat() {
+    std::optional<std::string> ChooseFormat() {
         ShadeOptions& options = result_.options;
         std::optional<ImageFormat> format = formatGiven_;
-        if (!format && options.outputMode == OutputMode::ToFile)
+        const bool named = !format && options.outputMode == OutputMode::ToFile;
+        if (named)
             format = FormatOfFileName(options.output);
         options.imageFormat = format.value_or(ImageFormat::Bmp);
+        if (options.imageFormat == ImageFormat::Raw && !options.writeTable)
+            return named ? "option '-o': a .raw file is only for tables ('--table')"
+                         : "option '--format': raw is only for tables ('--table')";
+        return std::nullopt;
     }
 
-    void CheckCombination() {
-        ChooseFormat();
-        if (result_.kind != CommandKind::Shade)
-            return;
+    std::optional<std::string> TableProblem() const {
+        const ShadeOptions& options = result_.options;
+        if (!options.writeTable) {
+            for (const auto& [given, name] :
+                 {std::pair{matchGiven_, "--match"}, std::pair{excludeGiven_, "--exclude"},
+                  std::pair{fullbrightGiven_, "--fullbright"}}) {
+                if (given)
+                    return std::string("option '") + name + "' needs '--table'";
+            }
+            return std::nullopt;
+        }
+        if (!options.writeImage)
+            return "options '--no-image' and '--table' cannot be used together";
+        if (!LeavesCandidates(options.table))
+            return std::string(fullbrightGiven_ ? "options '--exclude' and '--fullbright' leave"
+                                                : "option '--exclude' leaves") +
+                   " no index to choose from";
+        return std::nullopt;
+    }
+
+    std::optional<std::string> ReportProblem() const {
+        const ShadeOptions& options = result_.options;
+        for (const auto& [output, name] :
+             {std::pair{&options.reportOutput, "--report"},
+              std::pair{&options.reportImageOutput, "--report-image"}}) {
+            if (!output->empty() && !options.writeImage)
+                return std::string("options '--no-image' and '") + name +
+                       "' cannot be used together";
+        }
+        return std::nullopt;
+    }
+
+    // At most one output may go to standard output.
+    std::optional<std::string> StandardOutputProblem() const {
+        const ShadeOptions& options = result_.options;
+        std::vector<std::string> writers;
+        if (options.outputMode == OutputMode::ToStandardOutput)
+            writers.push_back("-o -");
+        for (const auto& [output, name] :
+             {std::pair{&options.paletteOutput, "--write-palette -"},
+              std::pair{&options.reportOutput, "--report -"},
+              std::pair{&options.reportImageOutput, "--report-image -"}}) {
+            if (*output == "-")
+                writers.push_back(name);
+        }
+        if (writers.size() < 2)
+            return std::nullopt;
+        return "options '" + writers[0] + "' and '" + writers[1] +
+               "' cannot both write to standard output";
+    }
+
+    std::optional<std::string> Problem() {
         const ShadeOptions& options = result_.options;
         const std::size_t palettes = options.palettes.size();
         const bool writesPalette = !options.paletteOutput.empty();
         if (outputFileGiven_ && outputDirGiven_)
-            Fail("options '-o' and '--output-dir' cannot be used together");
-        else if (!options.writeImage && !writesPalette)
-            Fail("option '--no-image' needs '--write-palette'");
-        else if (!options.writeImage && (outputFileGiven_ || outputDirGiven_))
-            Fail(std::string("options '--no-image' and '") +
-                 (outputFileGiven_ ? "-o" : "--output-dir") + "' cannot be used together");
-        else if (options.outputMode == OutputMode::ToStandardOutput && options.paletteOutput == "-")
-            Fail("options '-o -' and '--write-palette -' cannot both write to standard output");
-        else if (palettes == 0)
-            Fail("no palette file given");
-        else if (outputFileGiven_ && palettes > 1)
-            Fail(TakesOnePalette("-o", palettes));
-        else if (writesPalette && palettes > 1)
-            Fail(TakesOnePalette("--write-palette", palettes));
+            return "options '-o' and '--output-dir' cannot be used together";
+        if (!options.writeImage && !writesPalette)
+            return "option '--no-image' needs '--write-palette'";
+        if (!options.writeImage && (outputFileGiven_ || outputDirGiven_))
+            return std::string("options '--no-image' and '") +
+                   (outputFileGiven_ ? "-o" : "--output-dir") + "' cannot be used together";
+        if (std::optional<std::string> problem = ChooseFormat())
+            return problem;
+        for (auto check :
+             {&Parser::TableProblem, &Parser::ReportProblem, &Parser::StandardOutputProblem}) {
+            if (std::optional<std::string> problem = (this->*check)())
+                return problem;
+        }
+        if (palettes == 0)
+            return "no palette file given";
+        for (const auto& [given, name] :
+             {std::pair{outputFileGiven_, "-o"}, std::pair{writesPalette, "--write-palette"},
+              std::pair{!options.reportImageOutput.empty(), "--report-image"}}) {
+            if (given && palettes > 1)
+                return TakesOnePalette(name, palettes);
+        }
+        return std::nullopt;
+    }
+
+    void CheckCombination() {
+        if (std::optional<std::string> problem = Problem())
+            Fail(std::move(*problem));
     }
 
     static std::string TakesOnePalette(const std::string& option, std::size_t palettes) {
@@ -233,6 +347,9 @@ class Parser {
     bool outputFileGiven_ = false;
     bool outputDirGiven_ = false;
     std::optional<ImageFormat> formatGiven_;
+    bool matchGiven_ = false;
+    bool excludeGiven_ = false;
+    bool fullbrightGiven_ = false;
 };
 
 } // namespace

@@ -9,10 +9,10 @@
 
 namespace kestrova::cli {
 
-// ".bmp" or ".png".
+// ".bmp", ".png" or ".raw".
 std::string_view ImageFileExtension(ImageFormat format);
 
-// The image file's bytes.
+// The image file's bytes; not Raw, which only tables have.
 std::vector<std::uint8_t> EncodeImage(const ShadingImage& image, ImageFormat format);
 
 } // namespace kestrova::cli

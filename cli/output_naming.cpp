@@ -4,9 +4,16 @@
 #include "path_name.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 namespace kestrova::cli {
+
+namespace {
+
+constexpr std::array AllFormats{ImageFormat::Bmp, ImageFormat::Png, ImageFormat::Raw};
+
+} // namespace
 
 OutputTarget OutputFor(const std::string& palette, const ShadeOptions& options) {
     const std::filesystem::path palettePath = PathFromName(palette);
@@ -25,11 +32,19 @@ OutputTarget OutputFor(const std::string& palette, const ShadeOptions& options) 
     return {};
 }
 
+std::optional<ImageFormat> FormatNamed(std::string_view name) {
+    for (const ImageFormat format : AllFormats) {
+        if ("." + std::string(name) == ImageFileExtension(format))
+            return format;
+    }
+    return std::nullopt;
+}
+
 std::optional<ImageFormat> FormatOfFileName(const std::string& name) {
     std::string extension = std::filesystem::path(name).extension().string();
     std::ranges::transform(extension, extension.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
+    for (const ImageFormat format : AllFormats) {
         if (extension == ImageFileExtension(format))
             return format;
     }

@@ -2,6 +2,7 @@
 
 #include "color_shading.h"
 #include "palette_format.h"
+#include "shade_table.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ enum class OutputMode {
     ToStandardOutput, // "-o -"
 };
 
-enum class ImageFormat { Bmp, Png };
+// The file's format; Raw, the cells alone, is for tables only.
+enum class ImageFormat { Bmp, Png, Raw };
 
 struct ShadeOptions {
     int darkCalibration = DefaultCalibration;
@@ -24,6 +26,13 @@ struct ShadeOptions {
     std::string output;
     ImageFormat imageFormat = ImageFormat::Bmp;
     bool writeImage = true;
+    // The table of palette indices instead of the image.
+    bool writeTable = false;
+    TableOptions table;
+    // Where the report of how close each table came goes, one JSON line a palette, and the heat
+    // map of one palette's distances; empty for nowhere, "-" standard output.
+    std::string reportOutput;
+    std::string reportImageOutput;
     PaletteFormat paletteFormat = PaletteFormat::Auto;
     // Where the palette goes as a Kestrova palette file; empty for nowhere, "-" standard output.
     std::string paletteOutput;

@@ -8,10 +8,17 @@
 #include "palette_reading.h"
 #include "palette_writing.h"
 #include "path_name.h"
+#include "png_file.h"
+#include "quality_heat_map.h"
 #include "save_group.h"
+#include "shade_table.h"
 #include "shading_image.h"
 #include "standard_output.h"
+#include "table_encoding.h"
+#include "table_quality.h"
+#include "table_report.h"
 
+#include <optional>
 #include <string>
 
 namespace kestrova::cli {
@@ -50,8 +57,39 @@ void Deliver(const std::string& paletteName, const OutputTarget& target,
     group.Save(paletteName, target.file, check, bytes);
 }
 
+OutputTarget TargetNamed(const std::string& output) {
+    return output == "-" ? OutputTarget{true, {}} : OutputTarget{false, PathFromName(output)};
+}
+
+// The palette's image, or its table, and what the report says of it.
+void WriteShading(const std::string& paletteName, const Palette& palette,
+                  const ShadeOptions& options, OutputGuard& guard, SaveGroup& group,
+                  std::string& report) {
+    ShadingImage image;
+    GenerateShading(palette, options.darkCalibration, options.lightCalibration, image, [] {});
+    std::optional<ShadeTable> table;
+    if (options.writeTable)
+        table = MakeShadeTable(image, palette, options.table);
+    Deliver(paletteName, OutputFor(paletteName, options),
+            table ? EncodeTable(*table, palette, options.imageFormat)
+                  : EncodeImage(image, options.imageFormat),
+            guard, group);
+    if (options.reportOutput.empty() && options.reportImageOutput.empty())
+        return;
+    const TableQuality quality = table ? MeasureTable(image, palette, *table) : MeasureImage(image);
+    if (!options.reportOutput.empty()) {
+        const std::optional<Matcher> matcher =
+            table ? std::optional(options.table.matcher) : std::nullopt;
+        report += ReportLine(
+            {paletteName, matcher, options.darkCalibration, options.lightCalibration}, quality);
+    }
+    if (!options.reportImageOutput.empty())
+        Deliver(paletteName, TargetNamed(options.reportImageOutput), EncodePng(HeatMap(quality)),
+                guard, group);
+}
+
 void ShadeOne(const std::string& paletteName, const ShadeOptions& options, OutputGuard& guard,
-              SaveGroup& group) {
+              SaveGroup& group, std::string& report) {
     Palette palette{};
     const PaletteReadResult read = ReadPaletteFile(paletteName, options.paletteFormat, palette);
     if (read.status == PaletteReadStatus::InvalidSize &&
@@ -64,18 +102,11 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options, Outpu
     if (read.colourCount < PaletteEntryCount)
         group.Note(paletteName, ShortPaletteNote(read.colourCount));
 
-    if (!options.paletteOutput.empty()) {
-        const OutputTarget target = options.paletteOutput == "-"
-                                        ? OutputTarget{true, {}}
-                                        : OutputTarget{false, PathFromName(options.paletteOutput)};
-        Deliver(paletteName, target, EncodePaletteFile(palette), guard, group);
-    }
-    if (options.writeImage) {
-        ShadingImage image;
-        GenerateShading(palette, options.darkCalibration, options.lightCalibration, image, [] {});
-        Deliver(paletteName, OutputFor(paletteName, options),
-                EncodeImage(image, options.imageFormat), guard, group);
-    }
+    if (!options.paletteOutput.empty())
+        Deliver(paletteName, TargetNamed(options.paletteOutput), EncodePaletteFile(palette), guard,
+                group);
+    if (options.writeImage)
+        WriteShading(paletteName, palette, options, guard, group, report);
 }
 
 } // namespace
@@ -83,9 +114,19 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options, Outpu
 ExitStatus RunShade(const ShadeOptions& options, std::ostream& errors) {
     OutputGuard guard(options.palettes);
     SaveGroup group(guard, errors);
+    std::string report;
     for (const std::string& paletteName : options.palettes)
-        ShadeOne(paletteName, options, guard, group);
+        ShadeOne(paletteName, options, guard, group, report);
     group.Settle();
+    // The report comes last, once every palette has had its say; its failures name the report.
+    if (!options.reportOutput.empty()) {
+        const std::string label =
+            options.reportOutput == "-" ? "standard output" : options.reportOutput;
+        Deliver(label, TargetNamed(options.reportOutput),
+                std::span(reinterpret_cast<const std::uint8_t*>(report.data()), report.size()),
+                guard, group);
+        group.Settle();
+    }
     return group.AnyFailed() ? ExitStatus::SomeFailed : ExitStatus::AllWritten;
 }
 

@@ -16,9 +16,10 @@ std::string CalibrationRange() {
 } // namespace
 
 std::string HelpText() {
-    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png] [--palette-format FORMAT] [--write-palette FILE [--no-image]] PALETTE...
+    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST]] [--report FILE] [--report-image FILE] [--palette-format FORMAT] [--write-palette FILE [--no-image]] PALETTE...
 Draws the land-shading image of each palette file (256 colours) and saves it as a 256 x 64
-Windows bitmap beside the palette, its extension replaced by .bmp.
+Windows bitmap beside the palette, its extension replaced by .bmp. With --table it saves
+instead the shading table of palette indices that palette engines shade with.
 
 Options:
   -d, --dark N          dark calibration, )" +
@@ -26,11 +27,32 @@ Options:
   -l, --light N         light calibration, )" +
            CalibrationRange() + R"(
   -o, --output FILE     write the image to FILE exactly as given (one palette only);
-                        without --format, a FILE ending in .png or .bmp (any case)
-                        says the format; "-o -" writes it to standard output
+                        without --format, a FILE ending in .png, .bmp or .raw (any
+                        case) says the format; "-o -" writes it to standard output
       --output-dir DIR  write each image into DIR, named after its palette
-      --format bmp|png  the image's format: a 32-bit Windows bitmap (bmp, the default) or
-                        an 8-bit RGB PNG (png), named .bmp or .png after its palette
+      --format bmp|png|raw
+                        the file's format, named .bmp, .png or .raw after its palette:
+                        bmp (the default) a 32-bit Windows bitmap, png an 8-bit RGB
+                        PNG; for a table, bmp an 8-bit bitmap and png an indexed PNG,
+                        each holding the palette, and raw the 16384 cells alone
+      --table           write the shading table instead of the image: 256 x 64 bytes,
+                        each the index of the palette colour nearest to the image's
+                        pixel there; row 32 maps each colour to itself
+      --match MATCHER   how the table measures nearness (default oklab):
+                          rgb        squared distance of red, green and blue
+                          redmean    red, green and blue weighted by their mean red
+                          oklab      distance in OKLab
+                          ciede2000  CIEDE2000 in CIELAB
+      --exclude LIST    indices the table chooses for no cell but their own in row
+                        32; LIST is indices and ranges, e.g. 0,224-255
+      --fullbright LIST
+                        columns the table leaves unshaded, whose indices no other
+                        column chooses
+      --report FILE     write how close each image or table came to its shades, one
+                        JSON line a palette; "-" writes it to standard output
+      --report-image FILE
+                        write a 256 x 64 PNG heat map of each cell's distance in
+                        OKLab (one palette only); "-" writes it to standard output
       --palette-format FORMAT
                         how the palettes are read (default auto):
                           auto      a Kestrova palette, or a gpl, jasc or riff file

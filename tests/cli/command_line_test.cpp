@@ -1,10 +1,13 @@
 #include "command_line.h"
 #include "image_encoding.h"
+#include "index_list.h"
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrova::cli {
@@ -184,6 +187,130 @@ INSTANTIATE_TEST_SUITE_P(
                           false}),
     [](const auto& info) { return info.param.name; });
 
+// The indices of inclusive ranges.
+std::bitset<256> Indices(std::initializer_list<std::pair<int, int>> ranges) {
+    std::bitset<256> indices;
+    for (const auto& [first, last] : ranges)
+        for (int i = first; i <= last; ++i)
+            indices.set(static_cast<std::size_t>(i));
+    return indices;
+}
+
+struct TableOptionsCase {
+    std::string name;
+    Arguments arguments;
+    bool table;
+    Matcher matcher;
+    std::bitset<256> excluded;
+    std::bitset<256> fullbright;
+    ImageFormat format;
+    std::string report;
+    std::string reportImage;
+};
+
+class TableCommandLine : public ::testing::TestWithParam<TableOptionsCase> {};
+
+TEST_P(TableCommandLine, GiveTheTableAndItsReport) {
+    const TableOptionsCase& c = GetParam();
+    const ParsedCommand command = Parse(c.arguments);
+    ASSERT_EQ(command.kind, CommandKind::Shade) << command.usageError;
+    EXPECT_EQ(command.options.writeTable, c.table);
+    EXPECT_EQ(command.options.table.matcher, c.matcher);
+    EXPECT_EQ(command.options.table.excluded, c.excluded);
+    EXPECT_EQ(command.options.table.fullbright, c.fullbright);
+    EXPECT_EQ(command.options.imageFormat, c.format);
+    EXPECT_EQ(command.options.reportOutput, c.report);
+    EXPECT_EQ(command.options.reportImageOutput, c.reportImage);
+}
+
+const std::bitset<256> NoIndex;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableCommandLine,
+    ::testing::Values(
+        TableOptionsCase{"image_by_default",
+                         {"p.dat"},
+                         false,
+                         Matcher::Oklab,
+                         NoIndex,
+                         NoIndex,
+                         ImageFormat::Bmp,
+                         "",
+                         ""},
+        TableOptionsCase{"table_matched_in_oklab_by_default",
+                         {"--table", "p.dat"},
+                         true,
+                         Matcher::Oklab,
+                         NoIndex,
+                         NoIndex,
+                         ImageFormat::Bmp,
+                         "",
+                         ""},
+        TableOptionsCase{"last_matcher_wins",
+                         {"--table", "--match", "rgb", "--match=ciede2000", "p.dat"},
+                         true,
+                         Matcher::Ciede2000,
+                         NoIndex,
+                         NoIndex,
+                         ImageFormat::Bmp,
+                         "",
+                         ""},
+        TableOptionsCase{"redmean",
+                         {"p.dat", "--match=redmean", "--table"},
+                         true,
+                         Matcher::Redmean,
+                         NoIndex,
+                         NoIndex,
+                         ImageFormat::Bmp,
+                         "",
+                         ""},
+        TableOptionsCase{"excluded_and_fullbright_lists",
+                         {"--table", "--exclude", "0,224-231", "--fullbright=240-255", "p.dat"},
+                         true,
+                         Matcher::Oklab,
+                         Indices({{0, 0}, {224, 231}}),
+                         Indices({{240, 255}}),
+                         ImageFormat::Bmp,
+                         "",
+                         ""},
+        TableOptionsCase{"raw_table",
+                         {"--table", "--format", "raw", "p.dat"},
+                         true,
+                         Matcher::Oklab,
+                         NoIndex,
+                         NoIndex,
+                         ImageFormat::Raw,
+                         "",
+                         ""},
+        TableOptionsCase{"raw_named_by_the_output",
+                         {"--table", "-o", "t.RAW", "p.dat"},
+                         true,
+                         Matcher::Oklab,
+                         NoIndex,
+                         NoIndex,
+                         ImageFormat::Raw,
+                         "",
+                         ""},
+        TableOptionsCase{"report_of_images",
+                         {"--report", "r.json", "a.dat", "b.dat"},
+                         false,
+                         Matcher::Oklab,
+                         NoIndex,
+                         NoIndex,
+                         ImageFormat::Bmp,
+                         "r.json",
+                         ""},
+        TableOptionsCase{"report_and_heat_map_of_a_table",
+                         {"--table", "--report=-", "--report-image", "heat.png", "p.dat"},
+                         true,
+                         Matcher::Oklab,
+                         NoIndex,
+                         NoIndex,
+                         ImageFormat::Bmp,
+                         "-",
+                         "heat.png"}),
+    [](const auto& info) { return info.param.name; });
+
 struct InferredFormatCase {
     std::string name;
     Arguments arguments;
@@ -309,10 +436,58 @@ INSTANTIATE_TEST_SUITE_P(
                      "options '-o' and '--output-dir' cannot be used together"},
         RejectedCase{"unknown_image_format",
                      {"--format", "jpg", "a.dat"},
-                     "option '--format' needs bmp or png, not 'jpg'"},
+                     "option '--format' needs bmp, png or raw, not 'jpg'"},
         RejectedCase{"image_format_in_capitals",
                      {"--format=PNG", "a.dat"},
-                     "option '--format' needs bmp or png, not 'PNG'"},
+                     "option '--format' needs bmp, png or raw, not 'PNG'"},
+        RejectedCase{"raw_image",
+                     {"--format", "raw", "a.dat"},
+                     "option '--format': raw is only for tables ('--table')"},
+        RejectedCase{"raw_image_named_by_the_output",
+                     {"-o", "shades.raw", "a.dat"},
+                     "option '-o': a .raw file is only for tables ('--table')"},
+        RejectedCase{
+            "table_with_a_value", {"--table=yes", "a.dat"}, "option '--table' takes no value"},
+        RejectedCase{"unknown_matcher",
+                     {"--table", "--match", "lab", "a.dat"},
+                     "option '--match' needs rgb, redmean, oklab or ciede2000, not 'lab'"},
+        RejectedCase{"excluded_index_outside_the_palette",
+                     {"--table", "--exclude", "0,300", "a.dat"},
+                     "option '--exclude': " + ParseIndexList("0,300").error},
+        RejectedCase{"fullbright_list_malformed",
+                     {"--table", "--fullbright=240-", "a.dat"},
+                     "option '--fullbright': " + ParseIndexList("240-").error},
+        RejectedCase{
+            "match_without_table", {"--match", "rgb", "a.dat"}, "option '--match' needs '--table'"},
+        RejectedCase{"exclude_without_table",
+                     {"--exclude=0", "a.dat"},
+                     "option '--exclude' needs '--table'"},
+        RejectedCase{"fullbright_without_table",
+                     {"a.dat", "--fullbright", "255"},
+                     "option '--fullbright' needs '--table'"},
+        RejectedCase{"every_index_excluded",
+                     {"--table", "--exclude", "0-255", "a.dat"},
+                     "option '--exclude' leaves no index to choose from"},
+        RejectedCase{"excluded_and_fullbright_leave_nothing",
+                     {"--table", "--exclude", "0-127", "--fullbright", "128-255", "a.dat"},
+                     "options '--exclude' and '--fullbright' leave no index to choose from"},
+        RejectedCase{"table_with_no_image",
+                     {"--table", "--no-image", "--write-palette", "p.dat", "a.gpl"},
+                     "options '--no-image' and '--table' cannot be used together"},
+        RejectedCase{"report_with_no_image",
+                     {"--no-image", "--write-palette", "p.dat", "--report", "r.json", "a.gpl"},
+                     "options '--no-image' and '--report' cannot be used together"},
+        RejectedCase{"report_empty", {"--report=", "a.dat"}, "option '--report' needs a value"},
+        RejectedCase{"heat_map_of_two_palettes",
+                     {"--report-image", "heat.png", "a.dat", "b.dat"},
+                     "option '--report-image' takes one palette, but 2 were given"},
+        RejectedCase{"image_and_report_both_to_standard_output",
+                     {"-o", "-", "--report", "-", "a.dat"},
+                     "options '-o -' and '--report -' cannot both write to standard output"},
+        RejectedCase{"report_and_heat_map_both_to_standard_output",
+                     {"--report=-", "--report-image", "-", "a.dat"},
+                     "options '--report -' and '--report-image -' cannot both write to "
+                     "standard output"},
         RejectedCase{"unknown_palette_format",
                      {"--palette-format", "pal", "a.pal"},
                      "option '--palette-format' needs auto, kestrova, gpl, jasc, riff, act or "

@@ -473,7 +473,9 @@ TEST_F(ShadeCommand, HelpShowsTheUsageAndWritesNothing) {
     const ChildOutcome run = Run({"pal.dat", "--help"});
 
     const std::string usage = "Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] "
-                              "[-o FILE | --output-dir DIR] [--format bmp|png] "
+                              "[-o FILE | --output-dir DIR] [--format bmp|png|raw] "
+                              "[--table [--match MATCHER] [--exclude LIST] [--fullbright LIST]] "
+                              "[--report FILE] [--report-image FILE] "
                               "[--palette-format FORMAT] [--write-palette FILE [--no-image]] "
                               "PALETTE...\n";
     EXPECT_EQ(run.exitStatus, 0);

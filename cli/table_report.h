@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shade_table.h"
+#include "table_quality.h"
+
+#include <optional>
+#include <string>
+
+namespace kestrova::cli {
+
+// What a report line is about: the palette as named on the command line, the matcher of its
+// table (nothing for the image) and the two calibrations.
+struct ReportSubject {
+    std::string palette;
+    std::optional<Matcher> matcher;
+    int dark = 0;
+    int light = 0;
+};
+
+// One JSON object and a line end. Bytes of the palette's name that are not UTF-8 show as U+FFFD.
+std::string ReportLine(const ReportSubject& subject, const TableQuality& quality);
+
+} // namespace kestrova::cli
