@@ -3,10 +3,10 @@
 // first paint against a minimal Qt window of the same size. Medians of several runs each, the
 // ratios printed at the end.
 
-#include "Unit1.h"
-#include "application.h"
 #include "bench_palette.h"
 #include "shading_image.h"
+#include "ui/qt/Unit1.h"
+#include "ui/qt/application.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -157,10 +157,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window was not shown\n");
         return 1;
     }
-    Palette = kestrova::bench::BenchPalette();
-    kestrova::ClearImage(Form2->Image1->Bitmap());
-    Form2->Image1->Changed();
-    Form2->Button2->setEnabled(true);
+    const QString palettePath = home.filePath(QStringLiteral("pal0-bench.dat"));
+    {
+        QByteArray bytes;
+        for (const kestrova::PaletteEntry entry : kestrova::bench::BenchPalette())
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.append(static_cast<char>((entry >> shift) & 0xFF));
+        QFile file(palettePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write the palette\n");
+            return 1;
+        }
+    }
+    Form2->Session.LoadPalette(QFile::encodeName(palettePath).toStdString());
+    if (!Form2->Button2->isEnabled()) {
+        std::fprintf(stderr, "the palette did not load\n");
+        return 1;
+    }
     Settle();
 
     std::vector<double> generates, bares;

@@ -3,9 +3,9 @@
 // painting) against 16384 bare message-processing passes of the same window. Medians of several
 // runs and their ratio, in one run.
 
-#include "Unit1.h"
-#include "application.h"
 #include "bench_palette.h"
+#include "ui/win32/Unit1.h"
+#include "ui/win32/application.h"
 
 #include <windows.h>
 
@@ -50,7 +50,7 @@ int main() {
     Application->CreateForm(Form2);
     ::ShowWindow(Form2->Handle, SW_SHOWNORMAL);
     ::UpdateWindow(Form2->Handle);
-    Form2->OpenPaletteNamed(palettePath);
+    Form2->Session.LoadPalette(palettePath);
     ::DeleteFileA(palettePath.c_str());
     if (!::IsWindowEnabled(Form2->Button2)) {
         std::fprintf(stderr, "the bench palette did not load\n");

@@ -2,7 +2,7 @@
 // with its client area, and closing it ends the program. Also started with a palette named on its
 // command line.
 
-#include "Unit1.h"
+#include "ui/win32/Unit1.h"
 #include "window_design.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // most a minute), so the display's own photograph of it can be taken. Runs under Wine on a display;
 // tools/take-screenshot-windows runs it.
 
-#include "Unit1.h"
-#include "application.h"
+#include "ui/win32/Unit1.h"
+#include "ui/win32/application.h"
 #include "window_driver.h"
 
 #include <windows.h>

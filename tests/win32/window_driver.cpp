@@ -1,8 +1,8 @@
 #include "window_driver.h"
 
-#include "Unit1.h"
-#include "application.h"
-#include "image_control.h"
+#include "ui/win32/Unit1.h"
+#include "ui/win32/application.h"
+#include "ui/win32/image_control.h"
 
 #include <commctrl.h>
 #include <dlgs.h>
@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <thread>
 #include <variant>
 
@@ -311,58 +310,7 @@ LRESULT CALLBACK PaintCounter::Proc(HWND window, UINT message, WPARAM wParam, LP
     return ::DefSubclassProc(window, message, wParam, lParam);
 }
 
-Palette TestPalette(unsigned seed) {
-    Palette palette{};
-    palette[0] = MakeColor(200, 100, 50);
-    palette[1] = MakeColor(10, 250, 128);
-    unsigned state = seed * 2654435761u + 12345u;
-    for (std::size_t i = 2; i < palette.size(); ++i) {
-        state = state * 1103515245u + 12345u;
-        palette[i] = (state >> 4) & 0x00FFFFFF;
-    }
-    return palette;
-}
-
-void WritePalette(const std::string& path, const Palette& palette) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const PaletteEntry entry : palette)
-        for (int shift = 0; shift < 32; shift += 8)
-            out.put(static_cast<char>(entry >> shift));
-}
-
-void WriteBytes(const std::string& path, std::size_t count) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << std::string(count, '\x42');
-}
-
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool FileExists(const std::string& path) {
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-ShadingImage EngineImage(const Palette& palette, int darkCalibration, int lightCalibration) {
-    ShadingImage image;
-    GenerateShading(palette, darkCalibration, lightCalibration, image, [] {});
-    return image;
-}
-
-Picture PictureOf(const ShadingImage& image) {
-    Picture picture;
-    for (int y = 0; y < ShadingImage::Height; ++y)
-        for (int x = 0; x < ShadingImage::Width; ++x)
-            picture.push_back(image.Pixel(x, y));
-    return picture;
-}
-
-Picture Filled(ColorValue color) {
-    return Picture(ShadingImage::PixelCount, color);
-}
-
-Picture ScreenPixels(HWND control) {
+ShadingImage ScreenPixels(HWND control) {
     const BITMAPINFO info = ImageBitmapInfo();
     void* bits = nullptr;
     const HDC window = ::GetDC(control);
@@ -371,31 +319,18 @@ Picture ScreenPixels(HWND control) {
     const HGDIOBJ old = ::SelectObject(memory, bitmap);
     ::BitBlt(memory, 0, 0, ShadingImage::Width, ShadingImage::Height, window, 0, 0, SRCCOPY);
     ::GdiFlush();
-    Picture picture;
+    ShadingImage picture;
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
     for (int i = 0; i < ShadingImage::PixelCount; ++i)
-        picture.push_back(MakeColor(static_cast<std::uint8_t>(pixels[i] >> 16),
-                                    static_cast<std::uint8_t>(pixels[i] >> 8),
-                                    static_cast<std::uint8_t>(pixels[i])));
+        picture.SetPixel(i % ShadingImage::Width, i / ShadingImage::Width,
+                         MakeColor(static_cast<std::uint8_t>(pixels[i] >> 16),
+                                   static_cast<std::uint8_t>(pixels[i] >> 8),
+                                   static_cast<std::uint8_t>(pixels[i])));
     ::SelectObject(memory, old);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(control, window);
     return picture;
-}
-
-std::string FirstDifference(const Picture& actual, const Picture& expected) {
-    if (actual.size() != expected.size())
-        return "sizes differ";
-    for (std::size_t i = 0; i < actual.size(); ++i)
-        if (actual[i] != expected[i]) {
-            char text[96];
-            std::snprintf(text, sizeof text, "pixel (%zu, %zu) is %06X, expected %06X",
-                          i % ShadingImage::Width, i / ShadingImage::Width,
-                          static_cast<unsigned>(actual[i]), static_cast<unsigned>(expected[i]));
-            return text;
-        }
-    return {};
 }
 
 void DropFiles(HWND window, const std::vector<std::string>& names) {

@@ -4,7 +4,6 @@
 // are found by a thread timer while they are shown, read, typed into and answered with their own
 // buttons; clicks, keys and text go to the controls as messages.
 
-#include "palette.h"
 #include "shading_image.h"
 
 #include <windows.h>
@@ -79,25 +78,8 @@ class PaintCounter {
     std::vector<HWND> windows_;
 };
 
-// Palettes for the tests: entry 0 is 200, 100, 50, 0 and entry 1 is 10, 250, 128, 0; the rest
-// vary with a seed, their fourth bytes 0.
-Palette TestPalette(unsigned seed = 1);
-void WritePalette(const std::string& path, const Palette& palette);
-void WriteBytes(const std::string& path, std::size_t count);
-std::vector<std::uint8_t> FileBytes(const std::string& path);
-bool FileExists(const std::string& path);
-
-// The image the engine draws for a palette.
-ShadingImage EngineImage(const Palette& palette, int darkCalibration, int lightCalibration);
-
-// 256 x 64 red, green, blue pixels.
-using Picture = std::vector<ColorValue>;
-Picture PictureOf(const ShadingImage& image);
-Picture Filled(ColorValue color);
 // What the window shows of the control's top-left 256 x 64 pixels now.
-Picture ScreenPixels(HWND control);
-// First differing pixel of two pictures, as text; empty when equal.
-std::string FirstDifference(const Picture& actual, const Picture& expected);
+ShadingImage ScreenPixels(HWND control);
 
 // Drops files on a window as the shell does: a WM_DROPFILES posted with their names.
 void DropFiles(HWND window, const std::vector<std::string>& names);

@@ -1,15 +1,15 @@
 // The native window driven in-process as a person would: clicks, keys and text as messages, the
 // real file dialogs and message boxes answered through their own controls, and what the screen
-// shows.
+// shows. What the window does in each flow is the session's, tested once without a toolkit in
+// tests/ui/common; here, what the Win32 controls make of it.
 
-#include "Unit1.h"
-#include "application.h"
 #include "bitmap_file.h"
-#include "failing_disk.h"
 #include "import_hook.h"
 #include "missing_folder_reason.h"
+#include "shading_samples.h"
 #include "temp_folder.h"
-#include "text_round_trip.h"
+#include "ui/win32/Unit1.h"
+#include "ui/win32/application.h"
 #include "window_design.h"
 #include "window_driver.h"
 
@@ -18,6 +18,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -28,15 +29,31 @@ using kestrova::EncodeBitmap;
 using kestrova::MakeColor;
 using kestrova::ShadingImage;
 using kestrova::White;
+using kestrova::testing_support::EngineImage;
+using kestrova::testing_support::Filled;
+using kestrova::testing_support::FirstDifference;
+using kestrova::testing_support::PaletteFileBytes;
+using kestrova::testing_support::ReadBytes;
 using kestrova::testing_support::TempFolder;
+using kestrova::testing_support::TestPalette;
+using kestrova::testing_support::WriteBytes;
 using namespace kestrova::win32_testing;
+
+// Whether a box takes input: its edit field and its arrows alike, or what each does.
+std::string BoxFlag(const TSpinEdit& box) {
+    const bool edit = ::IsWindowEnabled(box.Handle) != FALSE;
+    const bool arrows = ::IsWindowEnabled(box.Arrows) != FALSE;
+    if (edit == arrows)
+        return edit ? "on" : "off";
+    return std::string(edit ? "on" : "off") + " with arrows " + (arrows ? "on" : "off");
+}
 
 // Which of Open Palette, Generate, Save As and the two boxes take input, as text for messages.
 std::string EnabledNow() {
     const auto flag = [](HWND control) { return ::IsWindowEnabled(control) ? "on" : "off"; };
     return std::string("open ") + flag(Form2->Button1) + ", generate " + flag(Form2->Button2) +
-           ", save " + flag(Form2->Button3) + ", dark " + flag(Form2->SpinEdit1->Handle) +
-           ", light " + flag(Form2->SpinEdit2->Handle);
+           ", save " + flag(Form2->Button3) + ", dark " + BoxFlag(*Form2->SpinEdit1) + ", light " +
+           BoxFlag(*Form2->SpinEdit2);
 }
 
 const std::string AfterStartUp = "open on, generate off, save off, dark on, light on";
@@ -55,6 +72,12 @@ std::vector<std::uint8_t> BitmapOf(const ShadingImage& image) {
     return {bytes.begin(), bytes.end()};
 }
 
+// The image as drawn, black before the first load.
+const ShadingImage& Drawn() {
+    static const ShadingImage none = Filled(0);
+    return Form2->Session.Image() ? *Form2->Session.Image() : none;
+}
+
 std::string ClassOfWindow(HWND window) {
     char name[64] = {};
     ::GetClassNameA(window, name, sizeof name);
@@ -69,7 +92,6 @@ ColorValue ButtonFace() {
 class WindowTest : public testing::Test {
   protected:
     void SetUp() override {
-        Palette.fill(0);
         ASSERT_TRUE(OpenMainWindow()) << "the window was not shown and made active";
     }
 
@@ -89,7 +111,7 @@ class WindowTest : public testing::Test {
     // Writes the palette as pal0-<name>.dat and opens it.
     bool Load(const kestrova::Palette& palette, const std::string& name = "test") {
         const std::string path = PathOf("pal0-" + name + ".dat");
-        WritePalette(path, palette);
+        WriteBytes(path, PaletteFileBytes(palette));
         return Open(path)->shown && ::IsWindowEnabled(Form2->Button2);
     }
 
@@ -107,20 +129,19 @@ class WindowTest : public testing::Test {
         ::SendMessageA(box->Handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
 
-    static Picture ScreenImage() { return ScreenPixels(Form2->Image1->Handle); }
+    static ShadingImage ScreenImage() { return ScreenPixels(Form2->Image1->Handle); }
 
     // The screen shows the picture, once the window has painted.
-    static std::string ScreenShows(const Picture& expected) {
+    static std::string ScreenShows(const ShadingImage& expected) {
         WaitUntil([&] { return FirstDifference(ScreenImage(), expected).empty(); });
         return FirstDifference(ScreenImage(), expected);
     }
 
-    std::vector<std::string> BitmapsInFolder() const {
-        std::vector<std::string> names;
-        for (const std::string& name : folder_.Entries())
-            if (name.find(".bmp") != std::string::npos)
-                names.push_back(name);
-        return names;
+    // The name the next Open Palette proposes; its dialog is cancelled.
+    static std::string ProposedByOpen() {
+        auto seen = AnswerFileDialog(std::nullopt);
+        Click(Form2->Button1);
+        return seen->shown ? seen->proposedName : "(no dialog)";
     }
 
     TempFolder folder_;
@@ -133,67 +154,9 @@ TEST_F(WindowTest, StartUpShowsOnlyOpenPaletteAndTheBoxesUsable) {
     EXPECT_EQ(TextOf(Form2->SpinEdit1->Handle), "3");
     EXPECT_EQ(TextOf(Form2->SpinEdit2->Handle), "3");
     EXPECT_EQ(ProgressPosition(), 0);
-    EXPECT_FALSE(Form2->Image1->Bitmap().has_value());
     // No picture yet: the image area shows the window's background.
     EXPECT_EQ(ScreenShows(Filled(ButtonFace())), "");
     EXPECT_EQ(::GetFocus(), Form2->Button1);
-}
-
-TEST_F(WindowTest, OpenDialogOffersPalettesFirst) {
-    auto seen = AnswerFileDialog(std::nullopt);
-    Click(Form2->Button1);
-    ASSERT_TRUE(seen->shown);
-    EXPECT_EQ(seen->title, "Open Kestrova Palette");
-    EXPECT_EQ(seen->filters,
-              (std::vector<std::string>{"Kestrova Palette (pal0-*.dat)", "All Files (*.*)"}));
-    EXPECT_EQ(seen->selectedFilter, 0);
-    EXPECT_EQ(seen->owner, Form2->Handle);
-    EXPECT_EQ(EnabledNow(), AfterStartUp);
-}
-
-TEST_F(WindowTest, LoadingEnablesGenerateAndTurnsTheImageWhite) {
-    ASSERT_TRUE(Load(TestPalette()));
-    EXPECT_EQ(EnabledNow(), AfterLoad);
-    EXPECT_EQ(Palette, TestPalette());
-    ASSERT_TRUE(Form2->Image1->Bitmap().has_value());
-    EXPECT_EQ(PictureOf(*Form2->Image1->Bitmap()), Filled(White));
-    EXPECT_EQ(ScreenShows(Filled(White)), "");
-    EXPECT_EQ(ProgressPosition(), 0);
-}
-
-TEST_F(WindowTest, GenerationDrawsTheEngineImageOnScreen) {
-    const kestrova::Palette palette = TestPalette();
-    ASSERT_TRUE(Load(palette));
-    Generate();
-    const ShadingImage expected = EngineImage(palette, 3, 3);
-    EXPECT_EQ(PictureOf(*Form2->Image1->Bitmap()), PictureOf(expected));
-    EXPECT_EQ(ScreenShows(PictureOf(expected)), "");
-    EXPECT_EQ(EnabledNow(), AfterGeneration);
-}
-
-TEST_F(WindowTest, FailingSaveShowsTheDefaultErrorDisplay) {
-    ASSERT_TRUE(Load(TestPalette()));
-    Generate();
-    const std::string name = PathOf("no-such-folder\\shades");
-    std::string whileShown;
-    auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
-    ASSERT_TRUE(SaveAs(name)->shown);
-    ASSERT_TRUE(box->shown);
-    EXPECT_EQ(box->title, Application->Title());
-    std::string reason = kestrova::testing_support::MissingFolderReason();
-    while (!reason.empty() &&
-           (std::isspace(static_cast<unsigned char>(reason.back())) || reason.back() == '.'))
-        reason.pop_back();
-    EXPECT_EQ(box->text, "Cannot create file \"" + name + ".bmp\". " + reason + ".");
-    EXPECT_TRUE(box->errorIcon);
-    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(box->owner, Form2->Handle);
-    EXPECT_EQ(whileShown, AfterGeneration);
-    EXPECT_EQ(EnabledNow(), AfterGeneration);
-    EXPECT_FALSE(FileExists(name + ".bmp"));
-    // The user can try again.
-    ASSERT_TRUE(SaveAs(PathOf("shades"))->shown);
-    EXPECT_TRUE(FileExists(PathOf("shades.bmp")));
 }
 
 TEST_F(WindowTest, WindowHasItsCaptionFrameAndPlace) {
@@ -423,162 +386,78 @@ TEST_F(WindowTest, TabGoesThroughTheButtonsThenTheBoxes) {
 
 // --- Open Palette --------------------------------------------------------------------------
 
-struct FailedLoadCase {
-    const char* name;
-    const char* file;
-    long size; // -1: no such file
-    const char* text;
-    // A whole palette, whose reads fail after the first 512 bytes.
-    bool readFails = false;
-};
-
-class FailedLoad : public WindowTest, public testing::WithParamInterface<FailedLoadCase> {};
-
-TEST_P(FailedLoad, ShowsItsErrorBoxAndLeavesGenerateDisabled) {
-    const std::string path = PathOf(GetParam().file);
-    if (GetParam().readFails)
-        WritePalette(path, TestPalette());
-    else if (GetParam().size >= 0)
-        WriteBytes(path, static_cast<std::size_t>(GetParam().size));
-    std::string whileShown;
-    auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
-    {
-        std::optional<FailingDisk> disk;
-        if (GetParam().readFails)
-            disk.emplace(path);
-        ASSERT_TRUE(Open(path)->shown);
-        if (disk) {
-            EXPECT_GT(FailingDisk::FailedReads(), 0);
-        }
-    }
-    ASSERT_TRUE(box->shown);
-    EXPECT_EQ(box->title, Application->Title());
-    EXPECT_EQ(box->text, GetParam().text);
-    EXPECT_TRUE(box->errorIcon);
-    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(box->owner, Form2->Handle);
-    EXPECT_EQ(whileShown, WhileLoading);
-    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
-    EXPECT_EQ(Palette, kestrova::Palette{});
-    EXPECT_FALSE(Form2->Image1->Bitmap().has_value());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, FailedLoad,
-    testing::Values(FailedLoadCase{"NoSuchFile", "pal0-missing.dat", -1, "Cannot Open Palette"},
-                    FailedLoadCase{"OneShort", "pal0-short.dat", 1023, "Invalid Palette Size"},
-                    FailedLoadCase{"OneLong", "pal0-long.dat", 1025, "Invalid Palette Size"},
-                    FailedLoadCase{"Empty", "pal0-empty.dat", 0, "Invalid Palette Size"},
-                    FailedLoadCase{"ReadFails", "pal0-failing.dat", 1024, "Palette Read Error",
-                                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(WindowTest, FailedLoadAfterAGenerationKeepsTheOldImage) {
-    const kestrova::Palette palette = TestPalette();
-    ASSERT_TRUE(Load(palette));
-    Generate();
-    auto box = AnswerMessageBox();
-    WriteBytes(PathOf("pal0-bad.dat"), 100);
-    ASSERT_TRUE(Open(PathOf("pal0-bad.dat"))->shown);
-    EXPECT_EQ(box->text, "Invalid Palette Size");
-    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
-    EXPECT_EQ(PictureOf(*Form2->Image1->Bitmap()), PictureOf(EngineImage(palette, 3, 3)));
-    EXPECT_EQ(ScreenShows(PictureOf(EngineImage(palette, 3, 3))), "");
-    EXPECT_EQ(ProgressPosition(), 16384);
-}
-
-TEST_F(WindowTest, CancellingOpenAfterAGenerationChangesNothing) {
-    ASSERT_TRUE(Load(TestPalette()));
-    Generate();
+TEST_F(WindowTest, OpenDialogOffersPalettesFirst) {
     auto seen = AnswerFileDialog(std::nullopt);
     Click(Form2->Button1);
     ASSERT_TRUE(seen->shown);
-    EXPECT_EQ(EnabledNow(), AfterGeneration);
-    EXPECT_EQ(ProgressPosition(), 16384);
-    EXPECT_EQ(PictureOf(*Form2->Image1->Bitmap()), PictureOf(EngineImage(TestPalette(), 3, 3)));
-}
-
-TEST_F(WindowTest, LoadAfterAGenerationTurnsTheImageWhiteAndWithdrawsSaveAs) {
-    ASSERT_TRUE(Load(TestPalette(1), "one"));
-    Generate();
-    ASSERT_TRUE(Load(TestPalette(2), "two"));
-    EXPECT_EQ(EnabledNow(), AfterLoad);
-    EXPECT_EQ(Palette, TestPalette(2));
-    EXPECT_EQ(ScreenShows(Filled(White)), "");
-    // The bar is reset only when a generation starts.
-    EXPECT_EQ(ProgressPosition(), 16384);
+    EXPECT_EQ(seen->title, "Open Kestrova Palette");
+    EXPECT_EQ(seen->filters,
+              (std::vector<std::string>{"Kestrova Palette (pal0-*.dat)", "All Files (*.*)"}));
+    EXPECT_EQ(seen->selectedFilter, 0);
+    EXPECT_EQ(seen->owner, Form2->Handle);
+    EXPECT_EQ(EnabledNow(), AfterStartUp);
 }
 
 TEST_F(WindowTest, OpenDialogProposesTheNameChosenLast) {
-    auto box = AnswerMessageBox();
-    ASSERT_TRUE(Open(PathOf("pal0-nothing.dat"))->shown);
+    EXPECT_EQ(ProposedByOpen(), "");
+    ASSERT_TRUE(Load(TestPalette(), "chosen"));
+    EXPECT_EQ(ProposedByOpen(), "pal0-chosen.dat");
+    EXPECT_EQ(EnabledNow(), AfterLoad);
+}
+
+TEST_F(WindowTest, LoadedPaletteTurnsTheImageAreaWhiteOnTheScreen) {
+    ASSERT_TRUE(Load(TestPalette()));
+    EXPECT_EQ(Form2->Session.Palette(), TestPalette());
+    EXPECT_EQ(ScreenShows(Filled(White)), "");
+}
+
+TEST_F(WindowTest, FailedLoadShowsTheErrorBoxOwnedByTheWindow) {
+    std::string whileShown;
+    auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
+    ASSERT_TRUE(Open(PathOf("pal0-missing.dat"))->shown);
+    ASSERT_TRUE(box->shown);
+    EXPECT_EQ(box->title, Application->Title());
     EXPECT_EQ(box->text, "Cannot Open Palette");
-    auto again = AnswerFileDialog(std::nullopt);
-    Click(Form2->Button1);
-    ASSERT_TRUE(again->shown);
-    EXPECT_EQ(again->proposedName, "pal0-nothing.dat");
+    EXPECT_TRUE(box->errorIcon);
+    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(box->owner, Form2->Handle);
+    // The box comes while the load still holds the buttons.
+    EXPECT_EQ(whileShown, WhileLoading);
+    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
 }
 
 // --- Generate ------------------------------------------------------------------------------
 
-TEST_F(WindowTest, GenerationDrawsInOrderWithEveryControlHeldAndTheWindowAlive) {
-    const kestrova::Palette palette = TestPalette();
-    ASSERT_TRUE(Load(palette));
-    const Picture expected = PictureOf(EngineImage(palette, 3, 3));
-    // The drawing order: the base row across, then the dark rows and the light rows, each column
-    // by column, top to bottom.
-    std::vector<std::size_t> order;
-    for (int x = 0; x < 256; ++x)
-        order.push_back(32 * 256 + x);
-    for (int x = 0; x < 256; ++x)
-        for (int y = 0; y < 32; ++y)
-            order.push_back(static_cast<std::size_t>(y) * 256 + x);
-    for (int x = 0; x < 256; ++x)
-        for (int y = 33; y < 64; ++y)
-            order.push_back(static_cast<std::size_t>(y) * 256 + x);
+TEST_F(WindowTest, GenerationHoldsEveryControlWithItsArrowsAndKeepsTheWindowAlive) {
+    ASSERT_TRUE(Load(TestPalette()));
     // Sampled by a timer, which runs only because the generation handles the waiting messages.
-    static std::vector<std::string> problems;
-    static int samples;
-    static const std::vector<std::size_t>* drawingOrder;
-    static const Picture* engine;
-    problems.clear();
-    samples = 0;
-    drawingOrder = &order;
-    engine = &expected;
+    static std::vector<std::string> during;
+    during.clear();
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) {
         const int position = ProgressPosition();
-        if (position <= 0 || position >= 16384)
-            return;
-        ++samples;
-        if (EnabledNow() != WhileGenerating)
-            problems.push_back("at " + std::to_string(position) + ": " + EnabledNow());
-        const Picture now = PictureOf(*Form2->Image1->Bitmap());
-        for (std::size_t i = 0; i < drawingOrder->size(); ++i) {
-            const std::size_t pixel = (*drawingOrder)[i];
-            const ColorValue want =
-                i < static_cast<std::size_t>(position) ? (*engine)[pixel] : White;
-            if (now[pixel] != want) {
-                problems.push_back("at " + std::to_string(position) + ": pixel " +
-                                   std::to_string(i) + " of the drawing order");
-                break;
-            }
-        }
+        if (position > 0 && position < 16384)
+            during.push_back(EnabledNow());
     });
     Generate();
     ::KillTimer(nullptr, timer);
-    EXPECT_GT(samples, 0) << "no waiting message was handled during the generation";
-    EXPECT_EQ(problems, std::vector<std::string>{});
-    EXPECT_EQ(ProgressPosition(), 16384);
+    ASSERT_FALSE(during.empty()) << "no waiting message was handled during the generation";
+    EXPECT_EQ(during, std::vector<std::string>(during.size(), WhileGenerating));
     EXPECT_EQ(EnabledNow(), AfterGeneration);
-    // The documented column: entry 200, 100, 50 with both calibrations 3.
-    const Picture screen = ScreenImage();
-    EXPECT_EQ(ScreenShows(expected), "");
-    EXPECT_EQ(ScreenImage()[0], MakeColor(104, 4, 0));
-    EXPECT_EQ(ScreenImage()[32 * 256], MakeColor(200, 100, 50));
-    EXPECT_EQ(ScreenImage()[63 * 256], MakeColor(255, 193, 143));
-    // Generating again gives the same image.
+    EXPECT_EQ(ProgressPosition(), 16384);
+}
+
+TEST_F(WindowTest, GenerationDrawsTheEngineImageOnScreen) {
+    const kestrova::Palette palette = TestPalette();
+    ASSERT_TRUE(Load(palette));
     Generate();
-    EXPECT_EQ(PictureOf(*Form2->Image1->Bitmap()), expected);
+    const ShadingImage expected = EngineImage(palette, 3, 3);
+    EXPECT_EQ(FirstDifference(Drawn(), expected), "");
+    EXPECT_EQ(ScreenShows(expected), "");
+    // The documented column: entry 200, 100, 50 with both calibrations 3.
+    const ShadingImage screen = ScreenImage();
+    EXPECT_EQ(screen.Pixel(0, 0), MakeColor(104, 4, 0));
+    EXPECT_EQ(screen.Pixel(0, 32), MakeColor(200, 100, 50));
+    EXPECT_EQ(screen.Pixel(0, 63), MakeColor(255, 193, 143));
 }
 
 TEST_F(WindowTest, GenerationPaintsAtMostOncePerFrame) {
@@ -594,7 +473,7 @@ TEST_F(WindowTest, GenerationPaintsAtMostOncePerFrame) {
     const long long allowed = 2 * (elapsed / 16 + 3);
     EXPECT_LE(paints.count, allowed) << paints.count << " paintings in " << elapsed << " ms";
     EXPECT_GT(paints.count, 0);
-    EXPECT_EQ(ScreenShows(PictureOf(EngineImage(TestPalette(), 3, 3))), "");
+    EXPECT_EQ(ScreenShows(EngineImage(TestPalette(), 3, 3)), "");
 }
 
 struct BoxCase {
@@ -623,8 +502,9 @@ TEST_P(CalibrationText, IsBroughtWithinLimitsAndGeneratesWithItsValue) {
                        reinterpret_cast<LPARAM>(Form2->Button2));
     EXPECT_EQ(TextOf(Form2->SpinEdit1->Handle) + " " + TextOf(Form2->SpinEdit2->Handle),
               GetParam().shownAfter);
-    EXPECT_EQ(PictureOf(*Form2->Image1->Bitmap()),
-              PictureOf(EngineImage(TestPalette(), GetParam().darkUsed, GetParam().lightUsed)));
+    EXPECT_EQ(FirstDifference(
+                  Drawn(), EngineImage(TestPalette(), GetParam().darkUsed, GetParam().lightUsed)),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -821,47 +701,42 @@ TEST_F(WindowTest, SavedFileIsTheEngineImageAndTheDialogAsksNothing) {
     EXPECT_EQ(seen->title, "Save As");
     EXPECT_EQ(seen->filters, std::vector<std::string>{"Windows Bitmap (*.bmp)"});
     EXPECT_EQ(seen->owner, Form2->Handle);
-    EXPECT_EQ(FileBytes(PathOf("shades.bmp")), BitmapOf(EngineImage(palette, 1, 4)));
+    EXPECT_EQ(ReadBytes(PathOf("shades.bmp")), BitmapOf(EngineImage(palette, 1, 4)));
     EXPECT_EQ(EnabledNow(), AfterGeneration);
     // Over an existing file, without a question.
-    WriteBytes(PathOf("old.bmp"), 10);
+    WriteBytes(PathOf("old.bmp"), std::vector<std::uint8_t>(10, 1));
     ASSERT_TRUE(SaveAs(PathOf("old"))->shown);
-    EXPECT_EQ(FileBytes(PathOf("old.bmp")), BitmapOf(EngineImage(palette, 1, 4)));
-}
-
-struct SaveNameCase {
-    const char* name;
-    const char* typed;
-    const char* written;
-};
-
-class SaveName : public WindowTest, public testing::WithParamInterface<SaveNameCase> {};
-
-TEST_P(SaveName, GetsBmpAppendedAndIsProposedNextAsTyped) {
-    ASSERT_TRUE(Load(TestPalette()));
-    Generate();
-    ASSERT_TRUE(SaveAs(PathOf(GetParam().typed))->shown);
-    EXPECT_EQ(BitmapsInFolder(), std::vector<std::string>{GetParam().written});
+    EXPECT_EQ(ReadBytes(PathOf("old.bmp")), BitmapOf(EngineImage(palette, 1, 4)));
+    // The name chosen last is proposed next.
     auto next = AnswerFileDialog(std::nullopt);
     Click(Form2->Button3);
     ASSERT_TRUE(next->shown);
-    EXPECT_EQ(next->proposedName, GetParam().typed);
+    EXPECT_EQ(next->proposedName, "old");
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SaveName,
-                         testing::Values(SaveNameCase{"Plain", "x", "x.bmp"},
-                                         SaveNameCase{"WithBmp", "x.bmp", "x.bmp.bmp"},
-                                         SaveNameCase{"OtherExtension", "x.png", "x.png.bmp"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(WindowTest, CancellingSaveChangesNothing) {
+TEST_F(WindowTest, FailingSaveShowsTheDefaultErrorDisplay) {
     ASSERT_TRUE(Load(TestPalette()));
     Generate();
-    auto seen = AnswerFileDialog(std::nullopt);
-    Click(Form2->Button3);
-    ASSERT_TRUE(seen->shown);
+    const std::string name = PathOf("no-such-folder\\shades");
+    std::string whileShown;
+    auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
+    ASSERT_TRUE(SaveAs(name)->shown);
+    ASSERT_TRUE(box->shown);
+    EXPECT_EQ(box->title, Application->Title());
+    std::string reason = kestrova::testing_support::MissingFolderReason();
+    while (!reason.empty() &&
+           (std::isspace(static_cast<unsigned char>(reason.back())) || reason.back() == '.'))
+        reason.pop_back();
+    EXPECT_EQ(box->text, "Cannot create file \"" + name + ".bmp\". " + reason + ".");
+    EXPECT_TRUE(box->errorIcon);
+    EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(box->owner, Form2->Handle);
+    EXPECT_EQ(whileShown, AfterGeneration);
     EXPECT_EQ(EnabledNow(), AfterGeneration);
-    EXPECT_EQ(BitmapsInFolder(), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(name + ".bmp"));
+    // The user can try again.
+    ASSERT_TRUE(SaveAs(PathOf("shades"))->shown);
+    EXPECT_TRUE(std::filesystem::exists(PathOf("shades.bmp")));
 }
 
 // --- Closing -------------------------------------------------------------------------------
@@ -891,45 +766,30 @@ TEST_F(WindowTest, ClosingDuringAGenerationLetsTheImageFinishThenEnds) {
     EXPECT_TRUE(::IsWindowVisible(Form2->Handle));
     EXPECT_EQ(EnabledNow(), AfterGeneration);
     EXPECT_EQ(ProgressPosition(), 16384);
-    EXPECT_EQ(PictureOf(*Form2->Image1->Bitmap()), PictureOf(EngineImage(palette, 3, 3)));
+    EXPECT_EQ(FirstDifference(Drawn(), EngineImage(palette, 3, 3)), "");
     EXPECT_TRUE(Application->Terminated());
     // The message loop ends at once.
     Application->Run();
-    EXPECT_EQ(BitmapsInFolder(), std::vector<std::string>{});
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"pal0-test.dat"});
 }
 
-// --- A palette from outside the window -----------------------------------------------------
+// --- A palette dropped on the window -------------------------------------------------------
 
 TEST_F(WindowTest, DroppedPaletteLoadsAsOpenPaletteWould) {
     const std::string path = PathOf("pal0-dropped.dat");
-    WritePalette(path, TestPalette(5));
+    WriteBytes(path, PaletteFileBytes(TestPalette(5)));
     DropFiles(Form2->Handle, {path, PathOf("pal0-second.dat")});
     ASSERT_TRUE(WaitUntil([] { return ::IsWindowEnabled(Form2->Button2) != FALSE; }));
     EXPECT_EQ(EnabledNow(), AfterLoad);
-    EXPECT_EQ(Palette, TestPalette(5));
+    EXPECT_EQ(Form2->Session.Palette(), TestPalette(5));
     EXPECT_EQ(ScreenShows(Filled(White)), "");
-    auto next = AnswerFileDialog(std::nullopt);
-    Click(Form2->Button1);
-    ASSERT_TRUE(next->shown);
-    EXPECT_EQ(next->proposedName, "pal0-dropped.dat");
-}
-
-TEST_F(WindowTest, DroppedBadPaletteShowsItsErrorBox) {
-    const std::string path = PathOf("pal0-short.dat");
-    WriteBytes(path, 1000);
-    auto box = AnswerMessageBox();
-    DropFiles(Form2->Handle, {path});
-    ASSERT_TRUE(WaitUntil([&] { return box->shown; }));
-    WaitUntil([] { return ::IsWindowEnabled(Form2->Button1) != FALSE; });
-    EXPECT_EQ(box->text, "Invalid Palette Size");
-    EXPECT_EQ(box->title, Application->Title());
-    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
+    EXPECT_EQ(ProposedByOpen(), "pal0-dropped.dat");
 }
 
 TEST_F(WindowTest, FileDroppedDuringAGenerationIsIgnored) {
     ASSERT_TRUE(Load(TestPalette(1), "first"));
     const std::string other = PathOf("pal0-other.dat");
-    WritePalette(other, TestPalette(9));
+    WriteBytes(other, PaletteFileBytes(TestPalette(9)));
     static std::string dropped;
     dropped = other;
     static bool sent;
@@ -945,67 +805,9 @@ TEST_F(WindowTest, FileDroppedDuringAGenerationIsIgnored) {
     ::KillTimer(nullptr, timer);
     Application->ProcessMessages();
     ASSERT_TRUE(sent);
-    EXPECT_EQ(Palette, TestPalette(1));
+    EXPECT_EQ(Form2->Session.Palette(), TestPalette(1));
     EXPECT_EQ(EnabledNow(), AfterGeneration);
-    EXPECT_EQ(PictureOf(*Form2->Image1->Bitmap()), PictureOf(EngineImage(TestPalette(1), 3, 3)));
-}
-
-// --- The typical run, step by step ---------------------------------------------------------
-
-TEST_F(WindowTest, EnabledStatesThroughATypicalRun) {
-    EXPECT_EQ(EnabledNow(), AfterStartUp);
-
-    auto cancelled = AnswerFileDialog(std::nullopt);
-    Click(Form2->Button1);
-    ASSERT_TRUE(cancelled->shown);
-    EXPECT_EQ(EnabledNow(), AfterStartUp);
-
-    std::string whileShown;
-    auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
-    ASSERT_TRUE(Open(PathOf("pal0-none.dat"))->shown);
-    ASSERT_TRUE(box->shown);
-    EXPECT_EQ(whileShown, WhileLoading);
-    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
-
-    ASSERT_TRUE(Load(TestPalette()));
-    EXPECT_EQ(EnabledNow(), AfterLoad);
-
-    // Sampled by a timer, whose messages the generation handles at its ticks.
-    static std::vector<std::string> during;
-    during.clear();
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) {
-        const int position = ProgressPosition();
-        if (position > 0 && position < 16384)
-            during.push_back(EnabledNow());
-    });
-    Generate();
-    ::KillTimer(nullptr, timer);
-    ASSERT_FALSE(during.empty()) << "no waiting message was handled during the generation";
-    EXPECT_EQ(during, std::vector<std::string>(during.size(), WhileGenerating));
-    EXPECT_EQ(EnabledNow(), AfterGeneration);
-
-    ASSERT_TRUE(SaveAs(PathOf("run"))->shown);
-    EXPECT_TRUE(FileExists(PathOf("run.bmp")));
-    EXPECT_EQ(EnabledNow(), AfterGeneration);
-
-    auto cancelledSave = AnswerFileDialog(std::nullopt);
-    Click(Form2->Button3);
-    ASSERT_TRUE(cancelledSave->shown);
-    EXPECT_EQ(EnabledNow(), AfterGeneration);
-
-    auto failedSave = AnswerMessageBox();
-    ASSERT_TRUE(SaveAs(PathOf("gone\\run"))->shown);
-    ASSERT_TRUE(failedSave->shown);
-    EXPECT_EQ(EnabledNow(), AfterGeneration);
-
-    auto failedLoad = AnswerMessageBox();
-    ASSERT_TRUE(Open(PathOf("pal0-none.dat"))->shown);
-    ASSERT_TRUE(failedLoad->shown);
-    EXPECT_EQ(EnabledNow(), AfterFailedLoad);
-
-    ASSERT_TRUE(Load(TestPalette(3), "three"));
-    EXPECT_EQ(EnabledNow(), AfterLoad);
-    EXPECT_EQ(ProgressPosition(), 16384);
+    EXPECT_EQ(FirstDifference(Drawn(), EngineImage(TestPalette(1), 3, 3)), "");
 }
 
 } // namespace

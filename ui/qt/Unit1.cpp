@@ -1,16 +1,13 @@
-#include "Unit1.h"
+#include "ui/qt/Unit1.h"
 
-#include "application.h"
-#include "bitmap_file.h"
-#include "enabled_states.h"
 #include "file_dialogs.h"
-#include "file_drop_target.h"
-#include "paint_pacer.h"
-#include "palette_to_load.h"
-#include "shading_image.h"
+#include "ui/qt/application.h"
+#include "ui/qt/file_drop_target.h"
+#include "ui/qt/paint_pacer.h"
 #include "window_design.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
@@ -27,19 +24,13 @@
 #include <vector>
 
 TForm2* Form2 = nullptr;
-kestrova::Palette Palette{};
 
 namespace ui = kestrova::ui;
 
 namespace {
 
-// The name chosen last in each file dialog, kept on the form: a palette named at start-up or
-// dropped is proposed by the next Open Palette, even before its dialog was first made.
-constexpr const char* OpenFileNameProperty = "OpenDialog1.FileName";
-constexpr const char* SaveFileNameProperty = "SaveDialog1.FileName";
-
 QString Text(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Tahoma 8 pt where it is installed, otherwise the system's sans-serif. 8 pt is 11 pixels at
@@ -73,22 +64,6 @@ QStringList NameFilters(const std::array<ui::FileFilter, Count>& filters) {
     return names;
 }
 
-// Sets the controls of a situation, in the order Button1, Button2, Button3, SpinEdit1, SpinEdit2.
-void Enable(TForm2* form, ui::WindowSituation situation) {
-    const ui::EnabledStates states = ui::EnabledStatesIn(situation);
-    form->Button1->setEnabled(states.button1);
-    form->Button2->setEnabled(states.button2);
-    form->Button3->setEnabled(states.button3);
-    if (states.spinEdits) {
-        form->SpinEdit1->setEnabled(*states.spinEdits);
-        form->SpinEdit2->setEnabled(*states.spinEdits);
-    }
-}
-
-QString FileName(const char* property) {
-    return Form2->property(property).toString();
-}
-
 // Qt's own file dialog builds all its widgets and a file system model as it is constructed, many
 // times what the rest of the window costs; so each dialog is made the first time it is shown.
 QFileDialog* OpenDialog(QFileDialog*& dialog, QWidget* owner) {
@@ -120,26 +95,16 @@ void HideCompletionLists(const QFileDialog* dialog) {
         completer->popup()->hide();
 }
 
-// Shows the dialog with the name chosen last in it; true when the user confirms a name.
-bool Execute(QFileDialog* dialog, const char* property) {
-    dialog->selectFile(FileName(property));
+// Shows the dialog with the proposed name; the name the user confirms, in the file system's
+// encoding.
+std::optional<std::string> Execute(QFileDialog* dialog, const std::string& proposed) {
+    dialog->selectFile(QFile::decodeName(proposed.c_str()));
     const int answer = dialog->exec();
     HideCompletionLists(dialog);
     if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return false;
-    Form2->setProperty(property, QDir::toNativeSeparators(dialog->selectedFiles().constFirst()));
-    return true;
-}
-
-std::string LocalFileName(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
-
-// An expected failure: an error box owned by the main window, the application's title as its
-// caption, the error icon and one OK button.
-void ShowErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, Application->Title(), text, QMessageBox::Ok, Form2);
-    box.exec();
+        return std::nullopt;
+    return QFile::encodeName(QDir::toNativeSeparators(dialog->selectedFiles().constFirst()))
+        .toStdString();
 }
 
 void ConnectClick(QPushButton* button, TForm2* form, void (TForm2::*handler)(QObject*)) {
@@ -157,13 +122,14 @@ TForm2::TForm2()
       Image1(new TImage(this)), Button1(new QPushButton(this)), Button2(new QPushButton(this)),
       Button3(new QPushButton(this)), Label1(new QLabel(this)), Label2(new QLabel(this)),
       OpenDialog1(nullptr), SaveDialog1(nullptr), ProgressBar1(new TProgressBar(this)),
-      SpinEdit1(new TSpinEdit(this)), SpinEdit2(new TSpinEdit(this)) {
+      SpinEdit1(new TSpinEdit(this)), SpinEdit2(new TSpinEdit(this)), Session(*this) {
     setWindowTitle(Text(ui::WindowCaption));
     setFont(WindowFont());
     move(ui::WindowLeft, ui::WindowTop);
     resize(ui::WindowClientWidth, ui::WindowClientHeight);
 
     Design(Image1, ui::Image1Design);
+    Image1->Show(Session.Image());
     Design(Button1, ui::Button1Design);
     Design(Button2, ui::Button2Design);
     Design(Button3, ui::Button3Design);
@@ -186,7 +152,7 @@ TForm2::TForm2()
         box->SetValue(ui::CalibrationDefault);
         box->setToolTipDuration(ui::ToolTipDuration);
     }
-    Enable(this, ui::WindowSituation::AfterStartUp);
+    Session.Start();
 
     // The tab order as designed; the progress bar has no tab stop and takes no focus.
     QWidget* previous = nullptr;
@@ -202,77 +168,81 @@ TForm2::TForm2()
     ConnectClick(Button3, this, &TForm2::Button3Click);
 
     new PaintPacer(this);
-    // A palette dropped on the window loads as Open Palette loads it, when Open Palette could be
-    // pressed; checked again once the drop is over, in case something started meanwhile.
-    const auto droppedPalette = [](const std::vector<std::string>& files) {
-        return ui::DroppedPaletteName(files, Form2->Button1->isEnabled());
-    };
+    // Asked again once the drop is over, in case something started meanwhile.
     new FileDropTarget(
-        this, [droppedPalette](const auto& files) { return droppedPalette(files).has_value(); },
-        [droppedPalette](const auto& files) {
-            if (const auto name = droppedPalette(files))
-                Application->CallHandler([&] { OpenPalette(*name); });
-        });
+        this, [this](const auto& files) { return Session.AcceptsDrop(files); },
+        [this](const auto& files) { Application->CallHandler([&] { Session.Drop(files); }); });
     FormCreate(this);
 }
 
 void TForm2::FormCreate(QObject*) {
-    Form2->ProgressBar1->setMaximum(kestrova::GenerationTickCount);
+    ProgressBar1->setMaximum(kestrova::GenerationTickCount);
 }
 
 void TForm2::Button1Click(QObject*) {
-    if (!Execute(OpenDialog(OpenDialog1, this), OpenFileNameProperty))
-        return;
-    OpenPalette(LocalFileName(FileName(OpenFileNameProperty)));
+    Session.OpenPalette();
 }
 
 void TForm2::Button2Click(QObject*) {
-    // Pressed without taking the focus, the button finds a box still holding text outside its
-    // limits: it is brought within them, as leaving the box would, before anything else.
-    SpinEdit1->BringWithinLimits();
-    SpinEdit2->BringWithinLimits();
-
-    ProgressBar1->setValue(0);
-    Enable(this, ui::WindowSituation::WhileGenerating);
-    if (!Image1->Bitmap())
-        kestrova::ClearImage(Image1->Bitmap());
-    kestrova::GenerateShading(Palette, SpinEdit1->Value(), SpinEdit2->Value(), *Image1->Bitmap(),
-                              [this] {
-                                  Image1->Changed();
-                                  StepProgress();
-                              });
-    Enable(this, ui::WindowSituation::AfterGeneration);
+    Session.Generate();
 }
 
 void TForm2::Button3Click(QObject*) {
-    if (!Execute(SaveDialog(SaveDialog1, this), SaveFileNameProperty))
-        return;
-    const std::string fileName =
-        ui::AppendBitmapExtension(LocalFileName(FileName(SaveFileNameProperty)));
-    if (!Image1->Bitmap())
-        kestrova::ClearImage(Image1->Bitmap());
-    kestrova::SaveImage(*Image1->Bitmap(), fileName);
+    Session.SaveAs();
 }
 
-void OpenPalette(const std::string& fileName) {
-    Form2->setProperty(OpenFileNameProperty, QFile::decodeName(fileName.c_str()));
-    Enable(Form2, ui::WindowSituation::WhileLoading);
-    const kestrova::PaletteLoadResult result = kestrova::LoadPalette(fileName, Palette);
-    if (result != kestrova::PaletteLoadResult::Ok)
-        ShowErrorBox(Text(kestrova::PaletteLoadMessage(result)));
-    Enable(Form2, ui::SituationAfterLoad(result));
-    if (result == kestrova::PaletteLoadResult::Ok) {
-        kestrova::ClearImage(Form2->Image1->Bitmap());
-        Form2->Image1->Changed();
+void TForm2::closeEvent(QCloseEvent* event) {
+    // The window stays as it is: a generation under way still runs to its last pixel with the
+    // window shown.
+    event->ignore();
+    Session.Close();
+}
+
+std::optional<std::string> TForm2::AskPaletteName(const std::string& proposed) {
+    return Execute(OpenDialog(OpenDialog1, this), proposed);
+}
+
+std::optional<std::string> TForm2::AskImageName(const std::string& proposed) {
+    return Execute(SaveDialog(SaveDialog1, this), proposed);
+}
+
+void TForm2::Enable(const ui::EnabledStates& states) {
+    Button1->setEnabled(states.button1);
+    Button2->setEnabled(states.button2);
+    Button3->setEnabled(states.button3);
+    if (states.spinEdits) {
+        SpinEdit1->setEnabled(*states.spinEdits);
+        SpinEdit2->setEnabled(*states.spinEdits);
     }
 }
 
-void OpenStartUpPalette(const std::vector<std::string>& arguments) {
-    if (const auto name = ui::StartUpPaletteName(arguments))
-        OpenPalette(*name);
+void TForm2::ShowErrorBox(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, Application->Title(), Text(text), QMessageBox::Ok, this);
+    box.exec();
 }
 
-void StepProgress() {
-    Form2->ProgressBar1->setValue(Form2->ProgressBar1->value() + 1);
+ui::Calibrations TForm2::TakeCalibrations() {
+    SpinEdit1->BringWithinLimits();
+    SpinEdit2->BringWithinLimits();
+    return {SpinEdit1->Value(), SpinEdit2->Value()};
+}
+
+void TForm2::Drawing(bool) {
+    // The paint pacer holds back every paint within a frame, drawing or not.
+}
+
+void TForm2::ImageChanged() {
+    Image1->Changed();
+}
+
+void TForm2::ShowProgress(int position) {
+    ProgressBar1->setValue(position);
+}
+
+void TForm2::ProcessMessages() {
     Application->ProcessMessages();
+}
+
+void TForm2::Quit() {
+    Application->Terminate();
 }

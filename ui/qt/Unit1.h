@@ -1,23 +1,25 @@
 #pragma once
 
 // The main window: Open Palette, Generate and Save As, the two calibration boxes, the image and
-// the progress bar.
+// the progress bar. What they do is the session's (ui/common/window_session.h); the form draws it
+// with Qt.
 
-#include "image_control.h"
-#include "palette.h"
-#include "progress_bar.h"
-#include "spin_edit.h"
+#include "ui/qt/image_control.h"
+#include "ui/qt/progress_bar.h"
+#include "ui/qt/spin_edit.h"
+#include "window_session.h"
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
-#include <vector>
 
+class QCloseEvent;
 class QFileDialog;
 class QLabel;
 class QPushButton;
 
-class TForm2 : public QWidget {
+class TForm2 : public QWidget, private kestrova::ui::WindowView {
     Q_OBJECT
 
   public:
@@ -33,6 +35,7 @@ class TForm2 : public QWidget {
     TProgressBar* ProgressBar1;
     TSpinEdit* SpinEdit1;
     TSpinEdit* SpinEdit2;
+    kestrova::ui::WindowSession Session;
 
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
@@ -41,22 +44,22 @@ class TForm2 : public QWidget {
 
     // Builds the window as designed and runs FormCreate.
     TForm2();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    std::optional<std::string> AskPaletteName(const std::string& proposed) override;
+    std::optional<std::string> AskImageName(const std::string& proposed) override;
+    void Enable(const kestrova::ui::EnabledStates& states) override;
+    void ShowErrorBox(const std::string& text) override;
+    kestrova::ui::Calibrations TakeCalibrations() override;
+    void Drawing(bool drawing) override;
+    void ImageChanged() override;
+    void ShowProgress(int position) override;
+    void ProcessMessages() override;
+    void Quit() override;
 };
 
-// The one main window, set before its constructor runs (TApplication::CreateForm).
+// The one main window, set once it is made (TApplication::CreateForm).
 extern TForm2* Form2;
-
-// The palette of the whole run, all zero at start-up.
-extern kestrova::Palette Palette;
-
-// What Open Palette does with the name it is given, and what a palette named at start-up or
-// dropped on the window goes through: the buttons held, the palette read, the image area turned
-// white or the error box shown; the name is proposed by the next Open Palette.
-void OpenPalette(const std::string& fileName);
-
-// The program's arguments after its own name: the first names a palette opened as Open Palette
-// opens it.
-void OpenStartUpPalette(const std::vector<std::string>& arguments);
-
-// The tick of a generation: one step of the progress bar, then every waiting message handled.
-void StepProgress();

@@ -1,10 +1,9 @@
-#include "application.h"
+#include "ui/qt/application.h"
 
 #include "application_title.h"
 #include "error_display.h"
-#include "windows_timings_style.h"
+#include "ui/qt/windows_timings_style.h"
 
-#include <QCloseEvent>
 #include <QMessageBox>
 #include <QSettings>
 #include <QWidget>
@@ -99,20 +98,6 @@ void TApplication::AddForm(QWidget* form) {
                                 [](const QPointer<QWidget>& gone) { return gone.isNull(); }),
                  forms_.end());
     forms_.emplace_back(form);
-    if (!mainForm_) {
+    if (!mainForm_)
         mainForm_ = form;
-        form->installEventFilter(this);
-    }
-}
-
-bool TApplication::eventFilter(QObject* watched, QEvent* event) {
-    // Closing the main window asks nothing and only requests the end of the message loop: the
-    // window stays as it is, so a generation under way still runs to its last pixel with the
-    // window shown, and the program ends once its handler has returned.
-    if (watched == mainForm_ && event->type() == QEvent::Close) {
-        event->ignore();
-        Terminate();
-        return true;
-    }
-    return QApplication::eventFilter(watched, event);
 }

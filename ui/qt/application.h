@@ -3,8 +3,6 @@
 // The application object: the title every message box carries, the default error display, the
 // message loop with its process-messages call, and the forms it creates and owns.
 
-#include "form_creation.h"
-
 #include <QApplication>
 #include <QPointer>
 #include <QString>
@@ -28,10 +26,8 @@ class TApplication : public QApplication {
     // 400 ms and then every 100 ms.
     void Initialize();
 
-    // Creates a form the way the class library does: the reference is set before the form's
-    // constructor runs, so the form's own code can already reach itself through it. The first
-    // form created is the main window. The application owns the form; deleting it earlier is
-    // fine.
+    // Creates a form and sets the reference to it once it is made. The first form created is the
+    // main window. The application owns the form; deleting it earlier is fine.
     template <class Form> void CreateForm(Form*& reference);
 
     // Runs the message loop until Terminate.
@@ -52,9 +48,6 @@ class TApplication : public QApplication {
     // display, and the message loop carries on: no exception ever crosses Qt's event loop.
     void CallHandler(const std::function<void()>& handler) noexcept;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void AddForm(QWidget* form);
 
@@ -67,5 +60,6 @@ class TApplication : public QApplication {
 extern TApplication* Application;
 
 template <class Form> void TApplication::CreateForm(Form*& reference) {
-    AddForm(kestrova::ui::ConstructReferenced(reference));
+    reference = new Form();
+    AddForm(reference);
 }

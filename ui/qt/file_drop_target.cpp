@@ -1,4 +1,4 @@
-#include "file_drop_target.h"
+#include "ui/qt/file_drop_target.h"
 
 #include <QDropEvent>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "image_control.h"
+#include "ui/qt/image_control.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,13 +14,13 @@ void TImage::Changed() {
 
 QImage TImage::Picture() const {
     using kestrova::ShadingImage;
-    if (!bitmap_)
+    if (!Bitmap())
         return {};
     QImage picture(ShadingImage::Width, ShadingImage::Height, QImage::Format_RGB32);
     for (int y = 0; y < ShadingImage::Height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < ShadingImage::Width; ++x) {
-            const kestrova::ColorValue color = bitmap_->Pixel(x, y);
+            const kestrova::ColorValue color = Bitmap()->Pixel(x, y);
             line[x] =
                 qRgb(kestrova::RedOf(color), kestrova::GreenOf(color), kestrova::BlueOf(color));
         }
@@ -30,7 +30,7 @@ QImage TImage::Picture() const {
 
 void TImage::paintEvent(QPaintEvent*) {
     repaintPending_ = false;
-    if (!bitmap_)
+    if (!Bitmap())
         return;
     // Drawn at its size in layout pixels without smoothing: scaled screens get whole, crisp
     // pixels.

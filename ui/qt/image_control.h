@@ -16,9 +16,9 @@ class TImage : public QWidget {
   public:
     explicit TImage(QWidget* parent = nullptr);
 
-    // The bitmap the engine draws on; none before the first ClearImage.
-    std::optional<kestrova::ShadingImage>& Bitmap() { return bitmap_; }
-    const std::optional<kestrova::ShadingImage>& Bitmap() const { return bitmap_; }
+    // Shows image, kept by its owner for as long as the control: none before the first load.
+    void Show(const std::optional<kestrova::ShadingImage>& image) { bitmap_ = &image; }
+    const std::optional<kestrova::ShadingImage>& Bitmap() const { return *bitmap_; }
 
     // The bitmap changed: the control is marked for repainting once, however many pixels change
     // before it is painted.
@@ -31,6 +31,7 @@ class TImage : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    std::optional<kestrova::ShadingImage> bitmap_;
+    const std::optional<kestrova::ShadingImage>* bitmap_ = &none_;
+    static inline const std::optional<kestrova::ShadingImage> none_;
     bool repaintPending_ = false;
 };

@@ -1,8 +1,8 @@
 // kestrova-land-shading: the Kestrova Land Shading Palette Generator window.
 
-#include "Unit1.h"
-#include "application.h"
 #include "oversized_writes.h"
+#include "ui/qt/Unit1.h"
+#include "ui/qt/application.h"
 
 #include <QTimer>
 
@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
     Form2->show();
     // A palette named on the command line loads once the message loop runs, the window shown.
     QTimer::singleShot(0, Form2, [&arguments] {
-        Application->CallHandler([&] { OpenStartUpPalette(arguments); });
+        Application->CallHandler([&] { Form2->Session.LoadStartUpPalette(arguments); });
     });
     Application->Run();
     return 0;

@@ -1,4 +1,4 @@
-#include "paint_pacer.h"
+#include "ui/qt/paint_pacer.h"
 
 #include "paint_pacing.h"
 

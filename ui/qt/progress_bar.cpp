@@ -1,4 +1,4 @@
-#include "progress_bar.h"
+#include "ui/qt/progress_bar.h"
 
 TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {}
 

@@ -1,4 +1,4 @@
-#include "spin_edit.h"
+#include "ui/qt/spin_edit.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "windows_timings_style.h"
+#include "ui/qt/windows_timings_style.h"
 
 #include "window_design.h"
 

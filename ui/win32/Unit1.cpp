@@ -1,18 +1,16 @@
-#include "Unit1.h"
+#include "ui/win32/Unit1.h"
 
-#include "application.h"
-#include "bitmap_file.h"
 #include "file_dialogs.h"
-#include "shading_image.h"
+#include "ui/win32/application.h"
 #include "window_design.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <string>
 #include <vector>
 
 TForm2* Form2 = nullptr;
-kestrova::Palette Palette{};
 
 namespace {
 
@@ -96,10 +94,6 @@ HWND CreateControl(HWND parent, const char* windowClass, const ControlDesign& de
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
 }
 
-void Enable(HWND control, bool enabled) {
-    ::EnableWindow(control, enabled ? TRUE : FALSE);
-}
-
 void AddHint(HWND hints, HWND owner, HWND control, std::string& text) {
     TOOLINFOA tool{};
     tool.cbSize = sizeof(tool);
@@ -108,13 +102,6 @@ void AddHint(HWND hints, HWND owner, HWND control, std::string& text) {
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = text.data();
     ::SendMessageA(hints, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
-// An expected failure: an error box owned by the main window, the application's title as its
-// caption, the error icon and one OK button.
-void ShowErrorBox(std::string_view text) {
-    const std::string message(text);
-    ::MessageBoxA(Form2->Handle, message.c_str(), Application->Title().c_str(), MB_ICONERROR);
 }
 
 } // namespace
@@ -143,7 +130,8 @@ TForm2::TForm2()
       Hints(::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
                               nullptr, ::GetModuleHandleA(nullptr), nullptr)),
-      font_(CreateWindowFont(dpi_)) {
+      Session(*this), font_(CreateWindowFont(dpi_)) {
+    Image1->Show(Session.Image());
     for (TSpinEdit* box : {SpinEdit1.get(), SpinEdit2.get()}) {
         box->SetRules(CalibrationRules);
         box->SetValue(CalibrationDefault);
@@ -167,6 +155,7 @@ TForm2::TForm2()
         ScaleTo(dpi, POINT{frame.left, frame.top});
     }
 
+    Session.Start();
     ::DragAcceptFiles(Handle, TRUE);
     FormCreate(Handle);
 }
@@ -225,102 +214,94 @@ void TForm2::ScaleTo(int dpi, POINT topLeft) {
 }
 
 void TForm2::FormCreate(HWND) {
-    Form2->ProgressBar1->SetMax(kestrova::GenerationTickCount);
+    ProgressBar1->SetMax(kestrova::GenerationTickCount);
 }
 
 void TForm2::Button1Click(HWND) {
-    if (!OpenDialog1.Execute(Handle))
-        return;
-    LoadChosenPalette();
-}
-
-void TForm2::OpenPaletteNamed(const std::string& fileName) {
-    OpenDialog1.FileName = fileName;
-    LoadChosenPalette();
-}
-
-void TForm2::EnableFor(WindowSituation situation) {
-    const EnabledStates states = EnabledStatesIn(situation);
-    Enable(Button1, states.button1);
-    Enable(Button2, states.button2);
-    Enable(Button3, states.button3);
-    if (states.spinEdits) {
-        for (TSpinEdit* box : {SpinEdit1.get(), SpinEdit2.get()}) {
-            Enable(box->Handle, *states.spinEdits);
-            Enable(box->Arrows, *states.spinEdits);
-        }
-    }
-}
-
-void TForm2::LoadChosenPalette() {
-    EnableFor(WindowSituation::WhileLoading);
-    const kestrova::PaletteLoadResult result = kestrova::LoadPalette(OpenDialog1.FileName, Palette);
-    if (result != kestrova::PaletteLoadResult::Ok)
-        ShowErrorBox(kestrova::PaletteLoadMessage(result));
-    EnableFor(SituationAfterLoad(result));
-    if (result == kestrova::PaletteLoadResult::Ok) {
-        kestrova::ClearImage(Image1->Bitmap());
-        Image1->Changed();
-    }
+    Session.OpenPalette();
 }
 
 void TForm2::Button2Click(HWND) {
-    // Pressed without taking the focus, the button finds a box still holding text outside its
-    // limits: it is brought within them, as leaving the box would, before anything else.
-    SpinEdit1->BringWithinLimits();
-    SpinEdit2->BringWithinLimits();
-
-    ProgressBar1->SetPosition(0);
-    EnableFor(WindowSituation::WhileGenerating);
-    if (!Image1->Bitmap())
-        kestrova::ClearImage(Image1->Bitmap());
-
-    struct Drawing {
-        TForm2& form;
-        explicit Drawing(TForm2& drawn) : form(drawn) {
-            form.generating_ = true;
-            form.pacer_.Hold(form.Image1->Handle, *form.ProgressBar1);
-        }
-        ~Drawing() {
-            form.pacer_.Release();
-            form.generating_ = false;
-        }
-        Drawing(const Drawing&) = delete;
-        Drawing& operator=(const Drawing&) = delete;
-    };
-    {
-        const Drawing drawing(*this);
-        kestrova::GenerateShading(Palette, SpinEdit1->Value(), SpinEdit2->Value(),
-                                  *Image1->Bitmap(), StepProgress);
-    }
-    EnableFor(WindowSituation::AfterGeneration);
+    Session.Generate();
 }
 
 void TForm2::Button3Click(HWND) {
-    if (!SaveDialog1.Execute(Handle))
-        return;
-    const std::string fileName = AppendBitmapExtension(SaveDialog1.FileName);
-    if (!Image1->Bitmap())
-        kestrova::ClearImage(Image1->Bitmap());
-    kestrova::SaveImage(*Image1->Bitmap(), fileName);
+    Session.SaveAs();
 }
 
 void TForm2::FilesDropped(HDROP drop) {
-    std::string name;
-    if (!generating_ && ::IsWindowEnabled(Button1)) {
-        const UINT length = ::DragQueryFileA(drop, 0, nullptr, 0);
-        name.resize(length + 1);
-        name.resize(::DragQueryFileA(drop, 0, name.data(), length + 1));
+    std::vector<std::string> names(::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0));
+    for (UINT i = 0; i < names.size(); ++i) {
+        const UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
+        names[i].resize(length + 1);
+        names[i].resize(::DragQueryFileA(drop, i, names[i].data(), length + 1));
     }
     ::DragFinish(drop);
-    if (!name.empty())
-        OpenPaletteNamed(name);
+    Session.Drop(names);
 }
 
-void StepProgress() {
-    Form2->ProgressBar1->SetPosition(Form2->ProgressBar1->Position() + 1);
-    Form2->pacer_.PaintIfDue();
+std::optional<std::string> TForm2::AskPaletteName(const std::string& proposed) {
+    OpenDialog1.FileName = proposed;
+    if (!OpenDialog1.Execute(Handle))
+        return std::nullopt;
+    return OpenDialog1.FileName;
+}
+
+std::optional<std::string> TForm2::AskImageName(const std::string& proposed) {
+    SaveDialog1.FileName = proposed;
+    if (!SaveDialog1.Execute(Handle))
+        return std::nullopt;
+    return SaveDialog1.FileName;
+}
+
+void TForm2::Enable(const EnabledStates& states) {
+    ::EnableWindow(Button1, states.button1);
+    ::EnableWindow(Button2, states.button2);
+    ::EnableWindow(Button3, states.button3);
+    if (states.spinEdits) {
+        // A box's arrows are part of it: they take input when its edit field does.
+        for (TSpinEdit* box : {SpinEdit1.get(), SpinEdit2.get()}) {
+            ::EnableWindow(box->Handle, *states.spinEdits);
+            ::EnableWindow(box->Arrows, *states.spinEdits);
+        }
+    }
+}
+
+void TForm2::ShowErrorBox(const std::string& text) {
+    ::MessageBoxA(Handle, text.c_str(), Application->Title().c_str(), MB_ICONERROR);
+}
+
+Calibrations TForm2::TakeCalibrations() {
+    SpinEdit1->BringWithinLimits();
+    SpinEdit2->BringWithinLimits();
+    return {SpinEdit1->Value(), SpinEdit2->Value()};
+}
+
+void TForm2::Drawing(bool drawing) {
+    drawing_ = drawing;
+    if (drawing)
+        pacer_.Hold(Image1->Handle, *ProgressBar1);
+    else
+        pacer_.Release();
+}
+
+void TForm2::ImageChanged() {
+    // While drawing, the pacer paints the new pixels once a frame.
+    if (!drawing_)
+        Image1->Changed();
+}
+
+void TForm2::ShowProgress(int position) {
+    ProgressBar1->SetPosition(position);
+}
+
+void TForm2::ProcessMessages() {
+    pacer_.PaintIfDue();
     Application->ProcessMessages();
+}
+
+void TForm2::Quit() {
+    Application->Terminate();
 }
 
 LRESULT CALLBACK TForm2::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -393,9 +374,8 @@ LRESULT TForm2::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         Application->CallHandler([&] { FilesDropped(reinterpret_cast<HDROP>(wParam)); });
         return 0;
     case WM_CLOSE:
-        // Asks nothing: the message loop ends, at once or, during a generation, once the
-        // generation's handler has returned; the window stays until then.
-        Application->Terminate();
+        // Asks nothing; the window stays until the message loop has ended.
+        Session.Close();
         return 0;
     default:
         break;

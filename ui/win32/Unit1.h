@@ -1,24 +1,25 @@
 #pragma once
 
 // The main window: Open Palette, Generate and Save As, the two calibration boxes, the image and
-// the progress bar.
+// the progress bar. What they do is the session's (ui/common/window_session.h); the form draws it
+// with the Win32 controls.
 
-#include "enabled_states.h"
-#include "file_dialog.h"
-#include "image_control.h"
-#include "paint_pacer.h"
-#include "palette.h"
-#include "progress_bar.h"
-#include "spin_edit.h"
+#include "ui/win32/file_dialog.h"
+#include "ui/win32/image_control.h"
+#include "ui/win32/paint_pacer.h"
+#include "ui/win32/progress_bar.h"
+#include "ui/win32/spin_edit.h"
+#include "window_session.h"
 
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
-class TForm2 {
+class TForm2 : private kestrova::ui::WindowView {
     // The dots per inch the window is laid out for; set first, as every place follows from it.
     int dpi_;
 
@@ -39,33 +40,34 @@ class TForm2 {
     std::unique_ptr<TSpinEdit> SpinEdit2;
     // The two boxes' tool tips.
     HWND Hints;
+    kestrova::ui::WindowSession Session;
 
     void Button1Click(HWND Sender);
     void Button2Click(HWND Sender);
     void FormCreate(HWND Sender);
     void Button3Click(HWND Sender);
 
-    // Loads a palette named from outside the window - its command line, a file dropped on it -
-    // exactly as Open Palette loads the name chosen in its dialog.
-    void OpenPaletteNamed(const std::string& fileName);
-
-    // True while a generation runs.
-    bool Generating() const { return generating_; }
-
     // Builds the window as designed and runs FormCreate. Shown by the program.
     TForm2();
-    ~TForm2();
+    ~TForm2() override;
     TForm2(const TForm2&) = delete;
     TForm2& operator=(const TForm2&) = delete;
 
   private:
-    friend void StepProgress();
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
-    void LoadChosenPalette();
-    // Enables and disables the controls as the situation asks.
-    void EnableFor(kestrova::ui::WindowSituation situation);
     void FilesDropped(HDROP drop);
+
+    std::optional<std::string> AskPaletteName(const std::string& proposed) override;
+    std::optional<std::string> AskImageName(const std::string& proposed) override;
+    void Enable(const kestrova::ui::EnabledStates& states) override;
+    void ShowErrorBox(const std::string& text) override;
+    kestrova::ui::Calibrations TakeCalibrations() override;
+    void Drawing(bool drawing) override;
+    void ImageChanged() override;
+    void ShowProgress(int position) override;
+    void ProcessMessages() override;
+    void Quit() override;
     void SetFont(HFONT font);
     // Places and sizes everything for a screen of dpi dots per inch, the window at topLeft.
     void ScaleTo(int dpi, POINT topLeft);
@@ -74,17 +76,11 @@ class TForm2 {
     // The control that had the keyboard focus when the window was last deactivated.
     HWND focused_ = nullptr;
     TPaintPacer pacer_;
-    bool generating_ = false;
+    bool drawing_ = false;
 };
 
-// The one main window, set before its constructor runs (TApplication::CreateForm).
+// The one main window, set once it is made (TApplication::CreateForm).
 extern TForm2* Form2;
-
-// The palette of the whole run, all zero at start-up.
-extern kestrova::Palette Palette;
-
-// The tick of a generation: one step of the progress bar, then every waiting message handled.
-void StepProgress();
 
 // The controls' identifiers; each spin box's arrows take the one after its edit field.
 enum ControlId : int {

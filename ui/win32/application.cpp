@@ -1,4 +1,4 @@
-#include "application.h"
+#include "ui/win32/application.h"
 
 #include "application_title.h"
 #include "error_display.h"

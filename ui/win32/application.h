@@ -3,8 +3,6 @@
 // The application object: the title every message box carries, the default error display, and the
 // message loop with its process-messages call.
 
-#include "form_creation.h"
-
 #include <windows.h>
 
 #include <functional>
@@ -21,9 +19,8 @@ class TApplication {
     // Loads the common controls the window uses.
     void Initialize();
 
-    // Creates a form the way the class library does: the reference is set before the form's
-    // constructor runs, so the form's own code can already reach itself through it. The first
-    // form created is the main window.
+    // Creates a form and sets the reference to it once it is made. The first form created is the
+    // main window.
     template <class Form> void CreateForm(Form*& reference);
 
     // Runs the message loop until a quit message arrives.
@@ -59,7 +56,7 @@ class TApplication {
 extern TApplication* Application;
 
 template <class Form> void TApplication::CreateForm(Form*& reference) {
-    Form* form = kestrova::ui::ConstructReferenced(reference);
+    reference = new Form();
     if (!mainForm_)
-        mainForm_ = form->Handle;
+        mainForm_ = reference->Handle;
 }

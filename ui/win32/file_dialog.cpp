@@ -1,4 +1,4 @@
-#include "file_dialog.h"
+#include "ui/win32/file_dialog.h"
 
 #include <commdlg.h>
 

@@ -1,4 +1,4 @@
-#include "image_control.h"
+#include "ui/win32/image_control.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,11 +56,11 @@ LRESULT CALLBACK TImage::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     switch (message) {
     case WM_ERASEBKGND:
         // With a bitmap, painting covers every pixel; without one, the class's background.
-        if (image && image->bitmap_)
+        if (image && image->Bitmap())
             return 1;
         break;
     case WM_PAINT:
-        if (image && image->bitmap_) {
+        if (image && image->Bitmap()) {
             image->Paint();
             return 0;
         }
@@ -78,7 +78,7 @@ void TImage::Paint() {
     std::vector<std::uint32_t> pixels(ShadingImage::PixelCount);
     for (int y = 0; y < ShadingImage::Height; ++y)
         for (int x = 0; x < ShadingImage::Width; ++x) {
-            const kestrova::ColorValue color = bitmap_->Pixel(x, y);
+            const kestrova::ColorValue color = Bitmap()->Pixel(x, y);
             pixels[static_cast<std::size_t>(y) * ShadingImage::Width + x] =
                 kestrova::BlueOf(color) | std::uint32_t{kestrova::GreenOf(color)} << 8 |
                 std::uint32_t{kestrova::RedOf(color)} << 16;

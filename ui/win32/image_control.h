@@ -16,9 +16,9 @@ class TImage {
 
     HWND Handle = nullptr;
 
-    // The bitmap the engine draws on; none before the first ClearImage.
-    std::optional<kestrova::ShadingImage>& Bitmap() { return bitmap_; }
-    const std::optional<kestrova::ShadingImage>& Bitmap() const { return bitmap_; }
+    // Shows image, kept by its owner for as long as the control: none before the first load.
+    void Show(const std::optional<kestrova::ShadingImage>& image) { bitmap_ = &image; }
+    const std::optional<kestrova::ShadingImage>& Bitmap() const { return *bitmap_; }
 
     // The bitmap changed: the control is marked for repainting.
     void Changed();
@@ -27,7 +27,8 @@ class TImage {
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
 
-    std::optional<kestrova::ShadingImage> bitmap_;
+    const std::optional<kestrova::ShadingImage>* bitmap_ = &none_;
+    static inline const std::optional<kestrova::ShadingImage> none_;
 };
 
 // The layout the image is painted from and read back in: 256 x 64, top-down rows, 32 bits a

@@ -1,9 +1,12 @@
 // kestrova-land-shading: the Kestrova Land Shading Palette Generator window.
 
-#include "Unit1.h"
-#include "application.h"
+#include "ui/win32/Unit1.h"
+#include "ui/win32/application.h"
 
 #include <windows.h>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     // The class library's start-up: the application object, its title taken from this program's
@@ -17,10 +20,8 @@ int main(int argc, char* argv[]) {
     ::UpdateWindow(Form2->Handle);
     // A palette named on the command line loads as one chosen in Open Palette; the first of
     // several.
-    if (argc > 1) {
-        const std::string name = argv[1];
-        Application->CallHandler([&] { Form2->OpenPaletteNamed(name); });
-    }
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    Application->CallHandler([&] { Form2->Session.LoadStartUpPalette(arguments); });
     Application->Run();
     delete Form2;
     Form2 = nullptr;

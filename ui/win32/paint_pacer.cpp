@@ -1,4 +1,4 @@
-#include "paint_pacer.h"
+#include "ui/win32/paint_pacer.h"
 
 #include "paint_pacing.h"
 

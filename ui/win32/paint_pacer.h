@@ -5,7 +5,7 @@
 // messages after each change; painting at every change would cost many times the drawing itself,
 // and the screen cannot show more than one picture a frame anyway.
 
-#include "progress_bar.h"
+#include "ui/win32/progress_bar.h"
 
 #include <windows.h>
 

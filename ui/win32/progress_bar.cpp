@@ -1,4 +1,4 @@
-#include "progress_bar.h"
+#include "ui/win32/progress_bar.h"
 
 #include <commctrl.h>
 

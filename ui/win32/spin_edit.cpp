@@ -1,4 +1,4 @@
-#include "spin_edit.h"
+#include "ui/win32/spin_edit.h"
 
 #include "window_design.h"
 

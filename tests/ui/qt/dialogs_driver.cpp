@@ -2,8 +2,8 @@
 // the open dialog, loads PALETTE through it, generates, cancels the save dialog and closes the
 // window, as a person would. The program test then looks at what the run left in its home.
 
-#include "Unit1.h"
-#include "application.h"
+#include "ui/qt/Unit1.h"
+#include "ui/qt/application.h"
 #include "window_driver.h"
 
 #include <QPushButton>

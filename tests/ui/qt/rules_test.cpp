@@ -2,10 +2,10 @@
 // tests/ui/common): the title of this executable, the default error display, and the calibration
 // boxes' value, typing and stepping rules, driven through the real window.
 
-#include "Unit1.h"
-#include "application.h"
 #include "atomic_file.h"
 #include "spin_edit_rules.h"
+#include "ui/qt/Unit1.h"
+#include "ui/qt/application.h"
 #include "window_driver.h"
 
 #include <QClipboard>

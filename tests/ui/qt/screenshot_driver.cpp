@@ -2,8 +2,8 @@
 // dialog, presses Generate and writes what the screen shows of the window to PICTURE (PNG).
 // Needs an X display; tools/take-screenshot runs it under Xvfb.
 
-#include "Unit1.h"
-#include "application.h"
+#include "ui/qt/Unit1.h"
+#include "ui/qt/application.h"
 #include "window_driver.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "window_driver.h"
 
-#include "Unit1.h"
-#include "application.h"
+#include "ui/qt/Unit1.h"
+#include "ui/qt/application.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,7 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <random>
+#include <algorithm>
+#include <cstdint>
 
 namespace kestrova::window_testing {
 
@@ -231,83 +232,23 @@ bool Reactivate(QWidget* window) {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
 }
 
-Palette TestPalette(unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<unsigned> byte(0, 255);
-    Palette palette{};
-    for (PaletteEntry& entry : palette)
-        entry = MakeColor(static_cast<std::uint8_t>(byte(random)),
-                          static_cast<std::uint8_t>(byte(random)),
-                          static_cast<std::uint8_t>(byte(random)));
-    palette[0] = MakeColor(200, 100, 50);
-    palette[1] = MakeColor(10, 250, 128);
-    return palette;
-}
-
-void WritePalette(const QString& path, const Palette& palette) {
-    QByteArray bytes;
-    for (const PaletteEntry entry : palette)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.append(static_cast<char>((entry >> shift) & 0xFF));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != 1024)
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-void WriteBytes(const QString& path, qsizetype count) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(QByteArray(count, '\x5A')) != count)
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-ShadingImage EngineImage(const Palette& palette, int darkCalibration, int lightCalibration) {
-    ShadingImage image;
-    GenerateShading(palette, darkCalibration, lightCalibration, image, [] {});
-    return image;
-}
-
-QImage PictureOf(const ShadingImage& image) {
-    QImage picture(ShadingImage::Width, ShadingImage::Height, QImage::Format_RGB32);
-    for (int y = 0; y < ShadingImage::Height; ++y)
-        for (int x = 0; x < ShadingImage::Width; ++x) {
-            const ColorValue color = image.Pixel(x, y);
-            picture.setPixel(x, y, qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
-        }
-    return picture;
-}
-
-QImage ScreenPixels(const QWidget* widget) {
+ShadingImage ScreenPixels(const QWidget* widget) {
     const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    return widget->screen()
-        ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-QString FirstDifference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb e = expected.pixel(x, y);
-            if (qRed(a) != qRed(e) || qGreen(a) != qGreen(e) || qBlue(a) != qBlue(e))
-                return QStringLiteral("pixel (%1, %2) is %3, %4, %5; expected %6, %7, %8")
-                    .arg(x)
-                    .arg(y)
-                    .arg(qRed(a))
-                    .arg(qGreen(a))
-                    .arg(qBlue(a))
-                    .arg(qRed(e))
-                    .arg(qGreen(e))
-                    .arg(qBlue(e));
+    const QImage shown =
+        widget->screen()
+            ->grabWindow(0, at.x(), at.y(), ShadingImage::Width, ShadingImage::Height)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    ShadingImage image;
+    for (int y = 0; y < std::min(shown.height(), ShadingImage::Height); ++y)
+        for (int x = 0; x < std::min(shown.width(), ShadingImage::Width); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            image.SetPixel(x, y,
+                           MakeColor(static_cast<std::uint8_t>(qRed(pixel)),
+                                     static_cast<std::uint8_t>(qGreen(pixel)),
+                                     static_cast<std::uint8_t>(qBlue(pixel))));
         }
-    return {};
+    return image;
 }
 
 } // namespace kestrova::window_testing

@@ -3,11 +3,9 @@
 // Drives the real window as a person would: the modal file dialogs and message boxes are found
 // when they are shown, read, typed into and answered with their own buttons.
 
-#include "palette.h"
 #include "shading_image.h"
 
 #include <QFileDialog>
-#include <QImage>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -97,19 +95,7 @@ void Click(QWidget* widget);
 // nobody else hands the focus back. False when it does not become active.
 bool Reactivate(QWidget* window);
 
-// Palettes for the tests: entry 0 is 200, 100, 50, 0 and entry 1 is 10, 250, 128, 0; the rest
-// vary with a seed, their fourth bytes 0.
-Palette TestPalette(unsigned seed = 1);
-void WritePalette(const QString& path, const Palette& palette);
-void WriteBytes(const QString& path, qsizetype count);
-
-// The image the engine draws for a palette.
-ShadingImage EngineImage(const Palette& palette, int darkCalibration, int lightCalibration);
-// A ShadingImage as an RGB32 picture.
-QImage PictureOf(const ShadingImage& image);
-// What the X server shows of a widget's area now.
-QImage ScreenPixels(const QWidget* widget);
-// First differing pixel of two pictures of the same size, as text; empty when equal.
-QString FirstDifference(const QImage& actual, const QImage& expected);
+// What the X server shows of the top-left 256 x 64 pixels of a widget's area now.
+ShadingImage ScreenPixels(const QWidget* widget);
 
 } // namespace kestrova::window_testing

@@ -1,19 +1,20 @@
-// The main window driven as a person would: clicks, keys, the real file dialogs and message
-// boxes, and what the screen shows.
+// The Qt window driven as a person would: clicks, keys, the real file dialogs and message boxes,
+// and what the screen shows. What the window does in each flow is the session's, tested once
+// without a toolkit in tests/ui/common; here, what Qt makes of it.
 
-#include "Unit1.h"
-#include "application.h"
 #include "bitmap_file.h"
+#include "shading_samples.h"
+#include "temp_folder.h"
 #include "text_round_trip.h"
+#include "ui/qt/Unit1.h"
+#include "ui/qt/application.h"
 #include "window_driver.h"
-#ifdef KESTROVA_FAILING_DISK
-#include "failing_disk.h"
-#endif
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -35,8 +36,13 @@
 
 using kestrova::BitmapBytes;
 using kestrova::EncodeBitmap;
+using kestrova::MakeColor;
 using kestrova::ShadingImage;
 using kestrova::White;
+using kestrova::testing_support::EngineImage;
+using kestrova::testing_support::Filled;
+using kestrova::testing_support::FirstDifference;
+using kestrova::testing_support::TestPalette;
 using namespace kestrova::window_testing;
 
 namespace {
@@ -63,6 +69,15 @@ bool HasFocus(const QWidget* control) {
     return focus && (focus == control || focus->parentWidget() == control);
 }
 
+std::string LocalName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+void WritePalette(const QString& path, const kestrova::Palette& palette) {
+    kestrova::testing_support::WriteBytes(LocalName(path),
+                                          kestrova::testing_support::PaletteFileBytes(palette));
+}
+
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -72,6 +87,17 @@ QByteArray BitmapOf(const ShadingImage& image) {
     const BitmapBytes bytes = EncodeBitmap(image);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<qsizetype>(bytes.size()));
+}
+
+// Where two images first differ; empty when they are the same.
+QString Difference(const ShadingImage& actual, const ShadingImage& expected) {
+    return QString::fromStdString(FirstDifference(actual, expected));
+}
+
+// The image as drawn, none before the first load.
+const ShadingImage& Drawn() {
+    static const ShadingImage none = Filled(0);
+    return Form2->Session.Image() ? *Form2->Session.Image() : none;
 }
 
 // Counts the paintings of the widgets it watches.
@@ -135,20 +161,7 @@ class WindowTest : public QObject {
         QTest::keyClicks(box, text);
     }
 
-    static QImage ScreenImage() { return ScreenPixels(Form2->Image1); }
-
-    static QImage Filled(QColor color) {
-        QImage image(ShadingImage::Width, ShadingImage::Height, QImage::Format_RGB32);
-        image.fill(color);
-        return image;
-    }
-
-    // The palettes the start-up and drop tests name: a good one, another good one, a short one.
-    void WriteNamedPalettes() {
-        WritePalette(PathOf(QStringLiteral("pal0-good.dat")), TestPalette(1));
-        WritePalette(PathOf(QStringLiteral("pal0-other.dat")), TestPalette(2));
-        WriteBytes(PathOf(QStringLiteral("pal0-short.dat")), 1023);
-    }
+    static ShadingImage ScreenImage() { return ScreenPixels(Form2->Image1); }
 
     // A name of the folder's files as a path, anything with a scheme as an address as it is.
     QUrl UrlOf(const QString& name) const {
@@ -182,29 +195,8 @@ class WindowTest : public QObject {
         return seen->shown ? seen->proposedName : QStringLiteral("(no dialog)");
     }
 
-    // What a load the window did by itself left: the error box's text ("" when none came), the
-    // buttons, the palette and the picture.
-    void CompareLoad(const MessageBoxSeen& box, const QString& boxText, const QString& proposed) {
-        QCOMPARE(box.shown ? box.text : QString(), boxText);
-        if (box.shown) {
-            QCOMPARE(box.title, Application->Title());
-            QCOMPARE(box.icon, QMessageBox::Critical);
-            QCOMPARE(box.owner, Form2);
-            QCOMPARE(EnabledNow(), AfterFailedLoad);
-            QCOMPARE(Palette, kestrova::Palette{});
-            QVERIFY(!Form2->Image1->Bitmap().has_value());
-        } else {
-            QCOMPARE(EnabledNow(), AfterLoad);
-            QCOMPARE(Palette, TestPalette(1));
-            QCOMPARE(Form2->Image1->Picture(), Filled(Qt::white));
-            QTRY_COMPARE(FirstDifference(ScreenImage(), Filled(Qt::white)), QString());
-        }
-        QCOMPARE(ProposedByOpen(), proposed);
-    }
-
   private slots:
     void init() {
-        Palette.fill(0);
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(OpenMainWindow());
     }
@@ -222,10 +214,13 @@ class WindowTest : public QObject {
         QCOMPARE(Form2->SpinEdit1->text(), QStringLiteral("3"));
         QCOMPARE(Form2->SpinEdit2->text(), QStringLiteral("3"));
         QCOMPARE(Form2->ProgressBar1->value(), 0);
-        QVERIFY(!Form2->Image1->Bitmap().has_value());
         // No picture yet: the image area shows the window's background.
+        QVERIFY(Form2->Image1->Picture().isNull());
         const QColor background = Form2->palette().color(QPalette::Window);
-        QTRY_COMPARE(FirstDifference(ScreenImage(), Filled(background)), QString());
+        const auto backgroundColour = MakeColor(static_cast<std::uint8_t>(background.red()),
+                                                static_cast<std::uint8_t>(background.green()),
+                                                static_cast<std::uint8_t>(background.blue()));
+        QTRY_COMPARE(Difference(ScreenImage(), Filled(backgroundColour)), QString());
         QCOMPARE(QApplication::focusWidget(), Form2->Button1);
     }
 
@@ -375,231 +370,120 @@ class WindowTest : public QObject {
         QCOMPARE(seen->owner, Form2);
     }
 
-    void CancellingOpenChangesNothing() {
-        auto seen = AnswerFileDialog(std::nullopt);
-        Click(Form2->Button1);
-        QVERIFY(seen->shown);
+    void OpenDialogProposesTheNameChosenLastAndItsCancelChangesNothing() {
+        QCOMPARE(ProposedByOpen(), QString());
         QCOMPARE(EnabledNow(), AfterStartUp);
-        QVERIFY(!Form2->Image1->Bitmap().has_value());
-    }
-
-    void CancellingOpenAfterAGenerationChangesNothing() {
-        const kestrova::Palette palette = TestPalette();
-        QVERIFY(Load(palette));
-        Generate();
-        const QImage before = PictureOf(EngineImage(palette, 3, 3));
-        QTRY_COMPARE(FirstDifference(ScreenImage(), before), QString());
-        auto seen = AnswerFileDialog(std::nullopt);
-        Click(Form2->Button1);
-        QVERIFY(seen->shown);
-        QCOMPARE(EnabledNow(), AfterGeneration);
-        QCOMPARE(Form2->ProgressBar1->value(), 16384);
-        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(palette, 3, 3)));
-        QTRY_COMPARE(FirstDifference(ScreenImage(), before), QString());
-    }
-
-    void LoadingEnablesGenerateAndTurnsTheImageWhite() {
-        QVERIFY(Load(TestPalette()));
+        QVERIFY(Load(TestPalette(), QStringLiteral("chosen")));
+        QCOMPARE(ProposedByOpen(), QStringLiteral("pal0-chosen.dat"));
         QCOMPARE(EnabledNow(), AfterLoad);
-        QCOMPARE(Palette, TestPalette());
-        QVERIFY(Form2->Image1->Bitmap().has_value());
-        QCOMPARE(Form2->Image1->Picture(), Filled(Qt::white));
-        QTRY_COMPARE(FirstDifference(ScreenImage(), Filled(Qt::white)), QString());
-        QCOMPARE(Form2->ProgressBar1->value(), 0);
     }
 
-    void FailedLoadsShowTheirErrorBox_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<qsizetype>("size"); // -1: no such file
-        QTest::addColumn<QString>("text");
-        QTest::newRow("no such file")
-            << "pal0-missing.dat" << qsizetype{-1} << "Cannot Open Palette";
-        QTest::newRow("1023 bytes")
-            << "pal0-short.dat" << qsizetype{1023} << "Invalid Palette Size";
-        QTest::newRow("1025 bytes") << "pal0-long.dat" << qsizetype{1025} << "Invalid Palette Size";
-        QTest::newRow("empty") << "pal0-empty.dat" << qsizetype{0} << "Invalid Palette Size";
+    void LoadedPaletteTurnsTheImageAreaWhiteOnTheScreen() {
+        QVERIFY(Load(TestPalette()));
+        QCOMPARE(Form2->Session.Palette(), TestPalette());
+        QCOMPARE(Form2->Image1->Picture().size(), QSize(256, 64));
+        QTRY_COMPARE(Difference(ScreenImage(), Filled(White)), QString());
     }
 
-    void FailedLoadsShowTheirErrorBox() {
-        QFETCH(QString, name);
-        QFETCH(qsizetype, size);
-        QFETCH(QString, text);
-        const QString path = PathOf(name);
-        if (size >= 0)
-            WriteBytes(path, size);
+    void FailedLoadShowsTheErrorBoxOwnedByTheWindow() {
         QString whileShown;
         auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
-        QVERIFY(Open(path)->shown);
+        QVERIFY(Open(PathOf(QStringLiteral("pal0-missing.dat")))->shown);
         QVERIFY(box->shown);
         QCOMPARE(box->title, Application->Title());
-        QCOMPARE(box->text, text);
+        QCOMPARE(box->text, QStringLiteral("Cannot Open Palette"));
         QCOMPARE(box->icon, QMessageBox::Critical);
         QCOMPARE(box->buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(box->owner, Form2);
         // The box comes while the load still holds the buttons.
         QCOMPARE(whileShown, WhileLoading);
         QCOMPARE(EnabledNow(), AfterFailedLoad);
-        QCOMPARE(Palette, kestrova::Palette{});
-        QVERIFY(!Form2->Image1->Bitmap().has_value());
-    }
-
-#ifdef KESTROVA_FAILING_DISK
-    void ShortReadShowsPaletteReadError() {
-        const QString path = PathOf(QStringLiteral("pal0-failing.dat"));
-        WritePalette(path, TestPalette());
-        auto box = AnswerMessageBox();
-        {
-            FailingDisk disk(path);
-            QVERIFY(Open(path)->shown);
-            QVERIFY(FailingDisk::FailedReads() > 0);
-        }
-        QVERIFY(box->shown);
-        QCOMPARE(box->title, Application->Title());
-        QCOMPARE(box->text, QStringLiteral("Palette Read Error"));
-        QCOMPARE(box->icon, QMessageBox::Critical);
-        QCOMPARE(box->buttons, QStringList{QStringLiteral("OK")});
-        QCOMPARE(box->owner, Form2);
-        QCOMPARE(EnabledNow(), AfterFailedLoad);
-    }
-#endif
-
-    void FailedLoadAfterAGenerationKeepsTheOldImage() {
-        const kestrova::Palette palette = TestPalette();
-        QVERIFY(Load(palette));
-        Generate();
-        const QImage drawn = PictureOf(EngineImage(palette, 3, 3));
-        auto box = AnswerMessageBox();
-        WriteBytes(PathOf(QStringLiteral("pal0-bad.dat")), 100);
-        QVERIFY(Open(PathOf(QStringLiteral("pal0-bad.dat")))->shown);
-        QCOMPARE(box->text, QStringLiteral("Invalid Palette Size"));
-        QCOMPARE(EnabledNow(), AfterFailedLoad);
-        QCOMPARE(Form2->Image1->Picture(), drawn);
-        QTRY_COMPARE(FirstDifference(ScreenImage(), drawn), QString());
-        QCOMPARE(Form2->ProgressBar1->value(), 16384);
-    }
-
-    void LoadAfterAGenerationTurnsTheImageWhiteAndWithdrawsSaveAs() {
-        QVERIFY(Load(TestPalette(1), QStringLiteral("one")));
-        Generate();
-        QVERIFY(Load(TestPalette(2), QStringLiteral("two")));
-        QCOMPARE(EnabledNow(), AfterLoad);
-        QCOMPARE(Palette, TestPalette(2));
-        QCOMPARE(Form2->Image1->Picture(), Filled(Qt::white));
-        QTRY_COMPARE(FirstDifference(ScreenImage(), Filled(Qt::white)), QString());
-        // The bar is reset only when a generation starts.
-        QCOMPARE(Form2->ProgressBar1->value(), 16384);
-        Generate();
-        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(TestPalette(2), 3, 3)));
-    }
-
-    void OpenDialogProposesTheNameChosenLast() {
-        auto box = AnswerMessageBox();
-        const QString missing = PathOf(QStringLiteral("pal0-nothing.dat"));
-        QVERIFY(Open(missing)->shown);
-        QCOMPARE(box->text, QStringLiteral("Cannot Open Palette"));
-        auto again = AnswerFileDialog(std::nullopt);
-        Click(Form2->Button1);
-        QVERIFY(again->shown);
-        QCOMPARE(again->proposedName, QStringLiteral("pal0-nothing.dat"));
-        // A cancelled dialog keeps the name chosen before it.
-        auto third = AnswerFileDialog(std::nullopt);
-        Click(Form2->Button1);
-        QCOMPARE(third->proposedName, QStringLiteral("pal0-nothing.dat"));
     }
 
     // --- Generate ----------------------------------------------------------------------------
 
-    void GenerateHoldsEveryControlWhileDrawing() {
-        QVERIFY(Load(TestPalette()));
-        QStringList seen;
-        int ticks = 0;
-        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
-            if (value > 0)
-                ++ticks;
-            if (value == 1 || value == 8192 || value == 16384)
-                seen << EnabledNow();
-        });
-        Generate();
-        QCOMPARE(seen, (QStringList{WhileGenerating, WhileGenerating, WhileGenerating}));
-        QCOMPARE(ticks, 16384);
-        QCOMPARE(EnabledNow(), AfterGeneration);
-        QCOMPARE(Form2->ProgressBar1->value(), 16384);
-    }
-
     void GenerationDrawsTheEngineImageOnScreen() {
         const kestrova::Palette palette = TestPalette();
         QVERIFY(Load(palette));
+        QString during;
+        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
+            if (value == 8192)
+                during = EnabledNow();
+        });
         Generate();
+        QCOMPARE(during, WhileGenerating);
+        QCOMPARE(EnabledNow(), AfterGeneration);
+        QCOMPARE(Form2->ProgressBar1->value(), 16384);
         const ShadingImage expected = EngineImage(palette, 3, 3);
         ShadingImage throughText;
         kestrova::reference::GenerateShadingThroughText(palette, 3, 3, throughText);
-        QCOMPARE(PictureOf(expected), PictureOf(throughText));
-        QCOMPARE(Form2->Image1->Picture(), PictureOf(expected));
-        QTRY_COMPARE(FirstDifference(ScreenImage(), PictureOf(expected)), QString());
+        QCOMPARE(Difference(expected, throughText), QString());
+        QCOMPARE(Difference(Drawn(), expected), QString());
+        QTRY_COMPARE(Difference(ScreenImage(), expected), QString());
         // The documented column: entry 200, 100, 50 with both calibrations 3.
-        const QImage screen = ScreenImage();
-        QCOMPARE(QColor(screen.pixel(0, 0)), QColor(104, 4, 0));
-        QCOMPARE(QColor(screen.pixel(0, 31)), QColor(197, 97, 47));
-        QCOMPARE(QColor(screen.pixel(0, 32)), QColor(200, 100, 50));
-        QCOMPARE(QColor(screen.pixel(0, 33)), QColor(203, 103, 53));
-        QCOMPARE(QColor(screen.pixel(0, 63)), QColor(255, 193, 143));
+        const ShadingImage screen = ScreenImage();
+        QCOMPARE(screen.Pixel(0, 0), MakeColor(104, 4, 0));
+        QCOMPARE(screen.Pixel(0, 31), MakeColor(197, 97, 47));
+        QCOMPARE(screen.Pixel(0, 32), MakeColor(200, 100, 50));
+        QCOMPARE(screen.Pixel(0, 33), MakeColor(203, 103, 53));
+        QCOMPARE(screen.Pixel(0, 63), MakeColor(255, 193, 143));
     }
 
-    void GenerationDrawsBaseRowThenDarkThenLightColumns() {
-        QVERIFY(Load(TestPalette()));
-        const ShadingImage expected = EngineImage(TestPalette(), 3, 3);
-        bool ordered = true;
-        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
-            const ShadingImage& image = *Form2->Image1->Bitmap();
-            const auto drawn = [&](int x, int y) {
-                return image.Pixel(x, y) == expected.Pixel(x, y);
-            };
-            const auto white = [&](int x, int y) { return image.Pixel(x, y) == White; };
-            if (value == 256) // the base row across, nothing else
-                ordered = ordered && drawn(255, 32) && white(0, 0) && white(0, 33);
-            if (value == 256 + 32) // the first dark column, top to bottom
-                ordered = ordered && drawn(0, 0) && drawn(0, 31) && white(1, 0);
-            if (value == 256 + 8192 + 1) // the light half starts at the top of column 0
-                ordered = ordered && drawn(255, 0) && drawn(0, 33) && white(0, 34);
-        });
-        Generate();
-        QVERIFY(ordered);
-    }
-
-    void GeneratingTwiceGivesTheSameImage() {
-        QVERIFY(Load(TestPalette()));
-        Generate();
-        const QImage first = Form2->Image1->Picture();
-        Generate();
-        QCOMPARE(Form2->Image1->Picture(), first);
-        QCOMPARE(EnabledNow(), AfterGeneration);
-    }
-
-    void BoxLeftWithNineShowsFiveAndGeneratesWithFive() {
-        QVERIFY(Load(TestPalette()));
-        PutText(Form2->SpinEdit1, QStringLiteral("9"));
-        QCOMPARE(Form2->SpinEdit1->text(), QStringLiteral("9"));
-        QString shownAtStart;
-        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
-            if (value == 1)
-                shownAtStart = Form2->SpinEdit1->text();
-        });
-        Generate(); // the button takes the focus first
-        QCOMPARE(shownAtStart, QStringLiteral("5"));
-        QCOMPARE(Form2->SpinEdit1->text(), QStringLiteral("5"));
-        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(TestPalette(), 5, 3)));
-    }
-
-    void EmptyBoxGeneratesWithZero() {
-        QVERIFY(Load(TestPalette()));
-        PutText(Form2->SpinEdit2, QString());
-        Generate();
-        QCOMPARE(Form2->SpinEdit2->text(), QString());
-        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(TestPalette(), 3, 0)));
+    void CalibrationTextIsBroughtWithinLimitsAndGeneratesWithItsValue_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("buttonTakesFocus");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("dark");
+        QTest::addColumn<int>("light");
+        QTest::newRow("nine shows five") << "SpinEdit1"
+                                         << "9" << true << "5" << 5 << 3;
+        QTest::newRow("empty generates with zero") << "SpinEdit2"
+                                                   << "" << true << "" << 3 << 0;
+        QTest::newRow("dark below, without the focus") << "SpinEdit1"
+                                                       << "-4" << false << "0" << 0 << 3;
+        QTest::newRow("light above, without the focus") << "SpinEdit2"
+                                                        << "12" << false << "5" << 3 << 5;
     }
 
     // With another window active, clicking Generate takes no focus from the box: nothing but
     // Generate itself brings the box within its limits.
+    void CalibrationTextIsBroughtWithinLimitsAndGeneratesWithItsValue() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, buttonTakesFocus);
+        QFETCH(QString, shown);
+        QFETCH(int, dark);
+        QFETCH(int, light);
+        TSpinEdit* typedInto = box == "SpinEdit1" ? Form2->SpinEdit1 : Form2->SpinEdit2;
+        QVERIFY(Load(TestPalette()));
+        PutText(typedInto, typed);
+        QCOMPARE(typedInto->text(), typed);
+        QWidget other;
+        if (!buttonTakesFocus) {
+            other.setGeometry(700, 600, 200, 100);
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            // Losing the window is not leaving the box.
+            QCOMPARE(typedInto->text(), typed);
+            QCOMPARE(Form2->focusWidget(),
+                     typedInto->focusProxy() ? typedInto->focusProxy() : typedInto);
+        }
+        QString shownAtStart;
+        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
+            if (value == 1)
+                shownAtStart = typedInto->text();
+        });
+        Generate();
+        if (!buttonTakesFocus)
+            QCOMPARE(QApplication::activeWindow(), &other);
+        QCOMPARE(shownAtStart, shown);
+        QCOMPARE(typedInto->text(), shown);
+        QCOMPARE(Difference(Drawn(), EngineImage(TestPalette(), dark, light)), QString());
+    }
+
     // A person types the start of a name, the list of matching names shows, they type the rest
     // and press Enter: the dialog closes, and their next click on the window counts.
     void FirstClickCountsAfterEnterClosedTheDialogOverItsCompletionList() {
@@ -637,65 +521,6 @@ class WindowTest : public QObject {
         QCOMPARE(Form2->ProgressBar1->value(), kestrova::GenerationTickCount);
     }
 
-    void GenerateWithoutTakingTheFocusBringsTheBoxesWithinLimits_data() {
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<int>("dark");
-        QTest::addColumn<int>("light");
-        QTest::newRow("dark below") << "SpinEdit1"
-                                    << "-4"
-                                    << "0" << 0 << 3;
-        QTest::newRow("light above") << "SpinEdit2"
-                                     << "12"
-                                     << "5" << 3 << 5;
-    }
-
-    void GenerateWithoutTakingTheFocusBringsTheBoxesWithinLimits() {
-        QFETCH(QString, box);
-        QFETCH(QString, typed);
-        QFETCH(QString, shown);
-        QFETCH(int, dark);
-        QFETCH(int, light);
-        TSpinEdit* focused = box == "SpinEdit1" ? Form2->SpinEdit1 : Form2->SpinEdit2;
-        QVERIFY(Load(TestPalette()));
-        PutText(focused, typed);
-        QWidget other;
-        other.setGeometry(700, 600, 200, 100);
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        // Losing the window is not leaving the box.
-        QCOMPARE(focused->text(), typed);
-        QCOMPARE(Form2->focusWidget(), focused->focusProxy() ? focused->focusProxy() : focused);
-        QString shownAtStart;
-        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
-            if (value == 1)
-                shownAtStart = focused->text();
-        });
-        Generate();
-        QCOMPARE(QApplication::activeWindow(), &other);
-        QCOMPARE(shownAtStart, shown);
-        QCOMPARE(focused->text(), shown);
-        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(TestPalette(), dark, light)));
-    }
-
-    void SecondGenerationRestartsTheBarAndStepsItToTheEnd() {
-        QVERIFY(Load(TestPalette()));
-        Generate();
-        QCOMPARE(Form2->ProgressBar1->value(), 16384);
-        QList<int> values;
-        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2,
-                [&](int value) { values << value; });
-        Generate();
-        QCOMPARE(values.size(), 16385);
-        QCOMPARE(values.first(), 0);
-        for (int step = 1; step <= 16384; ++step)
-            QVERIFY2(values.at(step) == step,
-                     qPrintable(QStringLiteral("step %1 shows %2").arg(step).arg(values.at(step))));
-    }
-
     void GenerationKeepsTheWindowAliveAndPaintsOnlyPerFrame() {
         QVERIFY(Load(TestPalette()));
         PaintCounter paints{Form2->Image1, Form2->ProgressBar1};
@@ -715,7 +540,7 @@ class WindowTest : public QObject {
         QVERIFY2(
             paints.count <= allowed,
             qPrintable(QStringLiteral("%1 paintings in %2 ms").arg(paints.count).arg(elapsed)));
-        QTRY_COMPARE(FirstDifference(ScreenImage(), Form2->Image1->Picture()), QString());
+        QTRY_COMPARE(Difference(ScreenImage(), Drawn()), QString());
     }
 
     // --- Save As -----------------------------------------------------------------------------
@@ -735,7 +560,7 @@ class WindowTest : public QObject {
         QCOMPARE(seen->owner, Form2);
     }
 
-    void SavedFileIsTheEngineImage() {
+    void SavedFileIsTheEngineImageAndItsNameIsProposedNext() {
         const kestrova::Palette palette = TestPalette(7);
         QVERIFY(Load(palette));
         PutText(Form2->SpinEdit1, QStringLiteral("1"));
@@ -743,62 +568,15 @@ class WindowTest : public QObject {
         Generate();
         QVERIFY(SaveAs(PathOf(QStringLiteral("shades")))->shown);
         const QByteArray saved = FileBytes(PathOf(QStringLiteral("shades.bmp")));
-        QCOMPARE(saved.size(), qsizetype{65590});
         QCOMPARE(saved, BitmapOf(EngineImage(palette, 1, 4)));
-        QCOMPARE(saved, BitmapOf(*Form2->Image1->Bitmap()));
         QImage read;
         QVERIFY(read.loadFromData(saved, "BMP"));
         QCOMPARE(read.size(), QSize(256, 64));
-        QCOMPARE(FirstDifference(read.convertToFormat(QImage::Format_RGB32),
-                                 PictureOf(EngineImage(palette, 1, 4))),
-                 QString());
-        QCOMPARE(EnabledNow(), AfterGeneration);
-        QCOMPARE(Form2->ProgressBar1->value(), 16384);
-    }
-
-    void SaveAppendsBmpToWhateverWasChosen_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("written");
-        QTest::addColumn<QString>("proposedNext");
-        QTest::newRow("plain name") << "x"
-                                    << "x.bmp"
-                                    << "x";
-        QTest::newRow("name with .bmp") << "x.bmp"
-                                        << "x.bmp.bmp"
-                                        << "x.bmp";
-        QTest::newRow("other extension") << "x.png"
-                                         << "x.png.bmp"
-                                         << "x.png";
-        QTest::newRow("trailing full stop") << "x."
-                                            << "x..bmp"
-                                            << "x.";
-    }
-
-    void SaveAppendsBmpToWhateverWasChosen() {
-        QFETCH(QString, typed);
-        QFETCH(QString, written);
-        QFETCH(QString, proposedNext);
-        QVERIFY(Load(TestPalette()));
-        Generate();
-        QVERIFY(SaveAs(PathOf(typed))->shown);
-        QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).filter(QStringLiteral(".bmp")),
-                 QStringList{written});
         auto next = AnswerFileDialog(std::nullopt);
         Click(Form2->Button3);
         QVERIFY(next->shown);
-        QCOMPARE(next->proposedName, proposedNext);
-    }
-
-    void SavingOverAnExistingFileReplacesItWithoutAQuestion() {
-        const QString existing = PathOf(QStringLiteral("old.bmp"));
-        WriteBytes(existing, 10);
-        QVERIFY(Load(TestPalette()));
-        Generate();
-        QVERIFY(SaveAs(PathOf(QStringLiteral("old")))->shown);
-        QCOMPARE(FileBytes(existing), BitmapOf(EngineImage(TestPalette(), 3, 3)));
-        // Chosen as the listed old.bmp, it is old.bmp.bmp that gets written.
-        QVERIFY(SaveAs(existing)->shown);
-        QCOMPARE(FileBytes(existing + QStringLiteral(".bmp")), FileBytes(existing));
+        QCOMPARE(next->proposedName, QStringLiteral("shades"));
+        QCOMPARE(EnabledNow(), AfterGeneration);
     }
 
     void FailingSaveShowsTheDefaultErrorDisplay() {
@@ -823,17 +601,6 @@ class WindowTest : public QObject {
         // The user can try again.
         QVERIFY(SaveAs(PathOf(QStringLiteral("shades")))->shown);
         QVERIFY(QFile::exists(PathOf(QStringLiteral("shades.bmp"))));
-    }
-
-    void CancellingSaveChangesNothing() {
-        QVERIFY(Load(TestPalette()));
-        Generate();
-        auto seen = AnswerFileDialog(std::nullopt);
-        Click(Form2->Button3);
-        QVERIFY(seen->shown);
-        QCOMPARE(EnabledNow(), AfterGeneration);
-        QVERIFY(
-            QDir(folder_->path()).entryList(QDir::Files).filter(QStringLiteral(".bmp")).isEmpty());
     }
 
     // --- Closing -----------------------------------------------------------------------------
@@ -873,75 +640,28 @@ class WindowTest : public QObject {
         QVERIFY(Form2->isVisible());
         QCOMPARE(afterHandler, AfterGeneration);
         QCOMPARE(Form2->ProgressBar1->value(), 16384);
-        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(palette, 3, 3)));
+        QCOMPARE(Difference(Drawn(), EngineImage(palette, 3, 3)), QString());
         QVERIFY(
             QDir(folder_->path()).entryList(QDir::Files).filter(QStringLiteral(".bmp")).isEmpty());
     }
 
-    // --- A palette named at start-up or dropped on the window ----------------------------------
-
-    void StartUpPaletteLoadsAsOpenPaletteDoes_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("boxText"); // empty: no box
-        QTest::addColumn<QString>("proposed");
-        QTest::newRow("good palette") << QStringList{"pal0-good.dat"} << ""
-                                      << "pal0-good.dat";
-        QTest::newRow("several names, the first good")
-            << QStringList{"pal0-good.dat", "pal0-other.dat", "pal0-short.dat"} << ""
-            << "pal0-good.dat";
-        QTest::newRow("several names, the first short")
-            << QStringList{"pal0-short.dat", "pal0-good.dat"} << "Invalid Palette Size"
-            << "pal0-short.dat";
-        QTest::newRow("no such file") << QStringList{"pal0-missing.dat"} << "Cannot Open Palette"
-                                      << "pal0-missing.dat";
-    }
-
-    void StartUpPaletteLoadsAsOpenPaletteDoes() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, boxText);
-        QFETCH(QString, proposed);
-        WriteNamedPalettes();
-        std::vector<std::string> names;
-        for (const QString& name : arguments)
-            names.push_back(QFile::encodeName(PathOf(name)).toStdString());
-        // A box is answered only where one is due: a waiting answer would take a later test's.
-        QString whileShown;
-        auto box = boxText.isEmpty() ? std::make_shared<MessageBoxSeen>()
-                                     : AnswerMessageBox([&] { whileShown = EnabledNow(); });
-        OpenStartUpPalette(names);
-        if (box->shown)
-            QCOMPARE(whileShown, WhileLoading);
-        CompareLoad(*box, boxText, proposed);
-    }
-
-    void StartingWithoutANameLoadsNothing() {
-        OpenStartUpPalette({});
-        QCOMPARE(EnabledNow(), AfterStartUp);
-        QVERIFY(!Form2->Image1->Bitmap().has_value());
-        QCOMPARE(ProposedByOpen(), QString());
-    }
+    // --- A palette dropped on the window -------------------------------------------------------
 
     void DroppedPaletteLoadsAsOpenPaletteDoes_data() {
         QTest::addColumn<QStringList>("dropped");
         QTest::addColumn<QString>("boxText");
-        QTest::addColumn<QString>("proposed");
-        QTest::newRow("good palette") << QStringList{"pal0-good.dat"} << ""
-                                      << "pal0-good.dat";
-        QTest::newRow("several files, the first good")
-            << QStringList{"pal0-good.dat", "pal0-short.dat"} << ""
-            << "pal0-good.dat";
+        QTest::newRow("good palette") << QStringList{"pal0-good.dat"} << "";
         QTest::newRow("an address, then a good file")
-            << QStringList{"https://example.invalid/pal0-other.dat", "pal0-good.dat"} << ""
-            << "pal0-good.dat";
-        QTest::newRow("short palette") << QStringList{"pal0-short.dat"} << "Invalid Palette Size"
-                                       << "pal0-short.dat";
+            << QStringList{"https://example.invalid/pal0-other.dat", "pal0-good.dat"} << "";
+        QTest::newRow("short palette") << QStringList{"pal0-short.dat"} << "Invalid Palette Size";
     }
 
     void DroppedPaletteLoadsAsOpenPaletteDoes() {
         QFETCH(QStringList, dropped);
         QFETCH(QString, boxText);
-        QFETCH(QString, proposed);
-        WriteNamedPalettes();
+        WritePalette(PathOf(QStringLiteral("pal0-good.dat")), TestPalette(1));
+        kestrova::testing_support::WriteBytes(LocalName(PathOf(QStringLiteral("pal0-short.dat"))),
+                                              std::vector<std::uint8_t>(1023, 1));
         QList<QUrl> urls;
         for (const QString& name : dropped)
             urls << UrlOf(name);
@@ -953,7 +673,8 @@ class WindowTest : public QObject {
         else
             QTRY_VERIFY(box->shown);
         QVERIFY(Reactivate(Form2));
-        CompareLoad(*box, boxText, proposed);
+        QCOMPARE(box->shown ? box->text : QString(), boxText);
+        QCOMPARE(ProposedByOpen(), QFileInfo(dropped.constLast()).fileName());
     }
 
     void DropOfAddressesOnlyIsRefused() {
@@ -961,78 +682,6 @@ class WindowTest : public QObject {
         QVERIFY(!Drop({}));
         QCOMPARE(EnabledNow(), AfterStartUp);
         QCOMPARE(ProposedByOpen(), QString());
-    }
-
-    void DropWhileGeneratingIsRefused() {
-        WriteNamedPalettes();
-        QVERIFY(Load(TestPalette(1), QStringLiteral("first")));
-        bool tookDrop = true;
-        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
-            if (value == 5000)
-                tookDrop = Drop({UrlOf(QStringLiteral("pal0-other.dat"))});
-        });
-        Generate();
-        QVERIFY(!tookDrop);
-        // Anything the drop had set off would come from the event loop before a call queued now.
-        bool queuedCallRan = false;
-        QTimer::singleShot(0, Form2, [&] { queuedCallRan = true; });
-        QTRY_VERIFY(queuedCallRan);
-        QCOMPARE(EnabledNow(), AfterGeneration);
-        QCOMPARE(Palette, TestPalette(1));
-        QCOMPARE(Form2->Image1->Picture(), PictureOf(EngineImage(TestPalette(1), 3, 3)));
-        QCOMPARE(ProposedByOpen(), QStringLiteral("pal0-first.dat"));
-    }
-
-    // --- The typical run, step by step -------------------------------------------------------
-
-    void EnabledStatesThroughATypicalRun() {
-        QCOMPARE(EnabledNow(), AfterStartUp);
-
-        auto cancelled = AnswerFileDialog(std::nullopt);
-        Click(Form2->Button1);
-        QVERIFY(cancelled->shown);
-        QCOMPARE(EnabledNow(), AfterStartUp);
-
-        QString whileShown;
-        auto box = AnswerMessageBox([&] { whileShown = EnabledNow(); });
-        QVERIFY(Open(PathOf(QStringLiteral("pal0-none.dat")))->shown);
-        QVERIFY(box->shown);
-        QCOMPARE(whileShown, WhileLoading);
-        QCOMPARE(EnabledNow(), AfterFailedLoad);
-
-        QVERIFY(Load(TestPalette()));
-        QCOMPARE(EnabledNow(), AfterLoad);
-
-        QString during;
-        connect(Form2->ProgressBar1, &QProgressBar::valueChanged, Form2, [&](int value) {
-            if (value == 5000)
-                during = EnabledNow();
-        });
-        Generate();
-        QCOMPARE(during, WhileGenerating);
-        QCOMPARE(EnabledNow(), AfterGeneration);
-
-        QVERIFY(SaveAs(PathOf(QStringLiteral("run")))->shown);
-        QCOMPARE(EnabledNow(), AfterGeneration);
-
-        auto cancelledSave = AnswerFileDialog(std::nullopt);
-        Click(Form2->Button3);
-        QVERIFY(cancelledSave->shown);
-        QCOMPARE(EnabledNow(), AfterGeneration);
-
-        auto failedSave = AnswerMessageBox();
-        QVERIFY(SaveAs(PathOf(QStringLiteral("gone/run")))->shown);
-        QVERIFY(failedSave->shown);
-        QCOMPARE(EnabledNow(), AfterGeneration);
-
-        auto failedLoad = AnswerMessageBox();
-        QVERIFY(Open(PathOf(QStringLiteral("pal0-none.dat")))->shown);
-        QVERIFY(failedLoad->shown);
-        QCOMPARE(EnabledNow(), AfterFailedLoad);
-
-        QVERIFY(Load(TestPalette(3), QStringLiteral("three")));
-        QCOMPARE(EnabledNow(), AfterLoad);
-        QCOMPARE(Form2->ProgressBar1->value(), 16384);
     }
 };
 

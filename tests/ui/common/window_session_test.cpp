@@ -1,0 +1,503 @@
+// The window's flows, once for both windows: the session driven through a fake window, with real
+// palette and image files in a temporary folder.
+
+#include "window_session.h"
+
+#include "atomic_file.h"
+#include "bitmap_file.h"
+#include "fake_window_view.h"
+#include "missing_folder_reason.h"
+#include "shading_samples.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova::ui {
+namespace {
+
+using testing_support::EngineImage;
+using testing_support::Filled;
+using testing_support::FirstDifference;
+using testing_support::PaletteFileBytes;
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::TestPalette;
+using testing_support::WriteBytes;
+
+const std::string AfterStartUp = "open on, generate off, save off, dark on, light on";
+const std::string WhileLoading = "open off, generate off, save off, dark on, light on";
+const std::string AfterLoad = "open on, generate on, save off, dark on, light on";
+const std::string AfterFailedLoad = AfterStartUp;
+const std::string WhileGenerating = "open off, generate off, save off, dark off, light off";
+const std::string AfterGeneration = "open on, generate on, save on, dark on, light on";
+
+// A file whose reads stop half-way, as on a failing disk.
+class HalfReadableFile final : public InputFile {
+  public:
+    explicit HalfReadableFile(std::unique_ptr<InputFile> file) : file_(std::move(file)) {}
+    std::optional<std::uint64_t> SeekToEnd() override { return file_->SeekToEnd(); }
+    bool SeekToStart() override { return file_->SeekToStart(); }
+    std::size_t Read(std::span<std::uint8_t> buffer) override {
+        return file_->Read(buffer.first(buffer.size() / 2));
+    }
+
+  private:
+    std::unique_ptr<InputFile> file_;
+};
+
+// Real files, except that names ending in "failing.dat" read only half-way.
+std::unique_ptr<InputFile> OpenWithFailingReads(const std::string& path) {
+    std::unique_ptr<InputFile> file = OpenInputFile(path);
+    if (file && path.ends_with("failing.dat"))
+        return std::make_unique<HalfReadableFile>(std::move(file));
+    return file;
+}
+
+std::vector<std::uint8_t> BitmapOf(const ShadingImage& image) {
+    const BitmapBytes bytes = EncodeBitmap(image);
+    return {bytes.begin(), bytes.end()};
+}
+
+class WindowFlow : public testing::Test {
+  protected:
+    WindowFlow() { session.Start(); }
+
+    std::string PathOf(const std::string& name) const { return folder / name; }
+
+    // Writes the palette as pal0-<name>.dat and opens it.
+    void Load(const Palette& palette, const std::string& name = "test") {
+        const std::string path = PathOf("pal0-" + name + ".dat");
+        WriteBytes(path, PaletteFileBytes(palette));
+        view.answers.push_back(path);
+        session.OpenPalette();
+    }
+
+    void SaveAs(const std::string& name) {
+        view.answers.push_back(PathOf(name));
+        session.SaveAs();
+    }
+
+    // The name the next Open Palette proposes; its dialog is cancelled.
+    std::string ProposedByOpen() {
+        view.answers.push_back(std::nullopt);
+        session.OpenPalette();
+        return view.shown.back();
+    }
+
+    void TearDown() override { EXPECT_FALSE(view.unexpectedDialog); }
+
+    TempFolder folder;
+    FakeWindowView view;
+    WindowSession session{view, OpenWithFailingReads};
+};
+
+TEST_F(WindowFlow, StartsWithOnlyOpenPaletteAndTheBoxesUsable) {
+    EXPECT_EQ(view.EnabledNow(), AfterStartUp);
+    EXPECT_FALSE(session.Image().has_value());
+    EXPECT_EQ(session.Palette(), Palette{});
+    EXPECT_EQ(view.progress, 0);
+    EXPECT_EQ(ProposedByOpen(), "palette dialog ");
+}
+
+// --- Loading a palette ------------------------------------------------------------------------
+
+struct LoadCase {
+    const char* name;
+    const char* file;
+    long size;           // -1: no such file; -2: a whole palette
+    const char* boxText; // empty: no box
+    bool generatedFirst;
+};
+
+class PaletteLoad : public WindowFlow, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(PaletteLoad, EndsInTheImageTurnedWhiteOrItsErrorBox) {
+    const LoadCase& c = GetParam();
+    if (c.generatedFirst) {
+        Load(TestPalette(9), "before");
+        session.Generate();
+    }
+    const Palette before = session.Palette();
+    const std::optional<ShadingImage> imageBefore = session.Image();
+    const int changesBefore = view.imageChanges;
+    const std::string path = PathOf(c.file);
+    if (c.size == -2)
+        WriteBytes(path, PaletteFileBytes(TestPalette(1)));
+    else if (c.size >= 0)
+        WriteBytes(path, std::vector<std::uint8_t>(static_cast<std::size_t>(c.size), 0x5A));
+    view.shown.clear();
+    view.answers.push_back(path);
+    session.OpenPalette();
+
+    const bool failed = *c.boxText != '\0';
+    std::vector<std::string> expected{"palette dialog " +
+                                      (c.generatedFirst ? PathOf("pal0-before.dat") : "")};
+    if (failed) // the box comes while the load still holds the buttons
+        expected.push_back(std::string("error ") + c.boxText + " (" + WhileLoading + ")");
+    EXPECT_EQ(view.shown, expected);
+    if (failed) {
+        EXPECT_EQ(view.EnabledNow(), AfterFailedLoad);
+        EXPECT_EQ(session.Palette(), before);
+        EXPECT_EQ(session.Image().has_value(), imageBefore.has_value());
+        if (imageBefore) {
+            EXPECT_EQ(FirstDifference(*session.Image(), *imageBefore), "");
+        }
+        EXPECT_EQ(view.imageChanges, changesBefore);
+    } else {
+        EXPECT_EQ(view.EnabledNow(), AfterLoad);
+        EXPECT_EQ(session.Palette(), TestPalette(1));
+        ASSERT_TRUE(session.Image().has_value());
+        EXPECT_EQ(FirstDifference(*session.Image(), Filled(White)), "");
+        EXPECT_GT(view.imageChanges, changesBefore);
+    }
+    // The bar is reset only when a generation starts.
+    EXPECT_EQ(view.progress, c.generatedFirst ? GenerationTickCount : 0);
+    EXPECT_EQ(ProposedByOpen(), "palette dialog " + path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PaletteLoad,
+    testing::Values(LoadCase{"good_palette", "pal0-good.dat", -2, "", false},
+                    LoadCase{"no_such_file", "pal0-missing.dat", -1, "Cannot Open Palette", false},
+                    LoadCase{"a_folder", "", -1, "Cannot Open Palette", false},
+                    LoadCase{"one_short", "pal0-short.dat", 1023, "Invalid Palette Size", false},
+                    LoadCase{"one_long", "pal0-long.dat", 1025, "Invalid Palette Size", false},
+                    LoadCase{"empty", "pal0-empty.dat", 0, "Invalid Palette Size", false},
+                    LoadCase{"read_fails", "pal0-failing.dat", -2, "Palette Read Error", false},
+                    LoadCase{"good_palette_after_a_generation", "pal0-good.dat", -2, "", true},
+                    LoadCase{"short_palette_after_a_generation", "pal0-bad.dat", 100,
+                             "Invalid Palette Size", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowFlow, CancellingOpenChangesNothingAndKeepsTheNameProposed) {
+    Load(TestPalette(), "kept");
+    session.Generate();
+    const ShadingImage drawn = *session.Image();
+    view.answers.push_back(std::nullopt);
+    session.OpenPalette();
+    EXPECT_EQ(view.EnabledNow(), AfterGeneration);
+    EXPECT_EQ(FirstDifference(*session.Image(), drawn), "");
+    EXPECT_EQ(view.progress, GenerationTickCount);
+    EXPECT_EQ(ProposedByOpen(), "palette dialog " + PathOf("pal0-kept.dat"));
+}
+
+// --- A palette named at start-up or dropped -----------------------------------------------------
+
+struct OutsideCase {
+    const char* name;
+    bool dropped; // else named at start-up
+    std::vector<std::string> names;
+    bool accepted;
+    const char* boxText; // empty: no box
+    const char* loaded;  // the palette loaded and proposed next; empty: nothing loaded
+};
+
+class PaletteFromOutside : public WindowFlow, public testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(PaletteFromOutside, LoadsAsOpenPaletteDoes) {
+    const OutsideCase& c = GetParam();
+    WriteBytes(PathOf("pal0-good.dat"), PaletteFileBytes(TestPalette(1)));
+    WriteBytes(PathOf("pal0-other.dat"), PaletteFileBytes(TestPalette(2)));
+    WriteBytes(PathOf("pal0-short.dat"), std::vector<std::uint8_t>(1023, 1));
+    std::vector<std::string> names;
+    for (const std::string& name : c.names)
+        names.push_back(name.empty() ? "" : PathOf(name));
+    if (c.dropped) {
+        EXPECT_EQ(session.AcceptsDrop(names), c.accepted);
+        session.Drop(names);
+    } else {
+        session.LoadStartUpPalette(names);
+    }
+    const std::string loaded = *c.loaded ? PathOf(c.loaded) : "";
+    std::vector<std::string> expected;
+    if (*c.boxText)
+        expected.push_back(std::string("error ") + c.boxText + " (" + WhileLoading + ")");
+    EXPECT_EQ(view.shown, expected);
+    const bool good = *c.loaded && !*c.boxText;
+    EXPECT_EQ(view.EnabledNow(), good ? AfterLoad : AfterStartUp);
+    EXPECT_EQ(session.Palette(), good ? TestPalette(1) : Palette{});
+    EXPECT_EQ(session.Image().has_value(), good);
+    EXPECT_EQ(ProposedByOpen(), "palette dialog " + loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PaletteFromOutside,
+    testing::Values(
+        OutsideCase{"start_up_good", false, {"pal0-good.dat"}, true, "", "pal0-good.dat"},
+        OutsideCase{"start_up_several_the_first_good",
+                    false,
+                    {"pal0-good.dat", "pal0-other.dat", "pal0-short.dat"},
+                    true,
+                    "",
+                    "pal0-good.dat"},
+        OutsideCase{"start_up_several_the_first_short",
+                    false,
+                    {"pal0-short.dat", "pal0-good.dat"},
+                    true,
+                    "Invalid Palette Size",
+                    "pal0-short.dat"},
+        OutsideCase{"start_up_missing",
+                    false,
+                    {"pal0-missing.dat"},
+                    true,
+                    "Cannot Open Palette",
+                    "pal0-missing.dat"},
+        OutsideCase{"start_up_without_a_name", false, {}, true, "", ""},
+        OutsideCase{"drop_good", true, {"pal0-good.dat"}, true, "", "pal0-good.dat"},
+        OutsideCase{"drop_several_the_first_good",
+                    true,
+                    {"pal0-good.dat", "pal0-short.dat"},
+                    true,
+                    "",
+                    "pal0-good.dat"},
+        // A file of another machine comes without a local name.
+        OutsideCase{
+            "drop_remote_then_good", true, {"", "pal0-good.dat"}, true, "", "pal0-good.dat"},
+        OutsideCase{
+            "drop_short", true, {"pal0-short.dat"}, true, "Invalid Palette Size", "pal0-short.dat"},
+        OutsideCase{"drop_remote_only", true, {""}, false, "", ""},
+        OutsideCase{"drop_of_nothing", true, {}, false, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowFlow, DropWhileAnErrorBoxShowsIsRefused) {
+    WriteBytes(PathOf("pal0-good.dat"), PaletteFileBytes(TestPalette(1)));
+    std::optional<bool> accepted;
+    view.whileErrorBoxShown = [&] {
+        accepted = session.AcceptsDrop({PathOf("pal0-good.dat")});
+        session.Drop({PathOf("pal0-good.dat")});
+    };
+    session.Drop({PathOf("pal0-missing.dat")});
+    EXPECT_EQ(accepted, false);
+    EXPECT_EQ(session.Palette(), Palette{});
+    EXPECT_EQ(view.EnabledNow(), AfterFailedLoad);
+}
+
+TEST_F(WindowFlow, DropDuringAGenerationIsRefused) {
+    Load(TestPalette(1), "first");
+    WriteBytes(PathOf("pal0-other.dat"), PaletteFileBytes(TestPalette(2)));
+    std::optional<bool> accepted;
+    view.whileDrawing = [&](int position) {
+        if (position == 5000) {
+            accepted = session.AcceptsDrop({PathOf("pal0-other.dat")});
+            session.Drop({PathOf("pal0-other.dat")});
+        }
+    };
+    session.Generate();
+    EXPECT_EQ(accepted, false);
+    EXPECT_EQ(session.Palette(), TestPalette(1));
+    EXPECT_EQ(FirstDifference(*session.Image(), EngineImage(TestPalette(1), 3, 3)), "");
+    EXPECT_EQ(view.EnabledNow(), AfterGeneration);
+    EXPECT_EQ(ProposedByOpen(), "palette dialog " + PathOf("pal0-first.dat"));
+}
+
+// --- Generate ---------------------------------------------------------------------------------
+
+TEST_F(WindowFlow, GenerateHoldsEveryControlAndStepsTheBarOncePerPixel) {
+    Load(TestPalette());
+    std::vector<std::string> sampled;
+    int handled = 0;
+    view.whileDrawing = [&](int position) {
+        ++handled;
+        if (position == 1 || position == 8192 || position == GenerationTickCount)
+            sampled.push_back(view.EnabledNow() + (view.drawing ? ", drawing" : ""));
+    };
+    session.Generate();
+    const std::string during = WhileGenerating + ", drawing";
+    EXPECT_EQ(sampled, (std::vector<std::string>{during, during, during}));
+    EXPECT_EQ(handled, GenerationTickCount);
+    EXPECT_EQ(view.progressSteps, GenerationTickCount);
+    EXPECT_EQ(view.progress, GenerationTickCount);
+    EXPECT_FALSE(view.drawing);
+    EXPECT_EQ(view.EnabledNow(), AfterGeneration);
+    // A second generation starts the bar again from 0 and steps it to the end.
+    view.progressSteps = 0;
+    session.Generate();
+    EXPECT_EQ(view.progressSteps, GenerationTickCount);
+}
+
+TEST_F(WindowFlow, GenerationDrawsPixelByPixelInTheEnginesOrder) {
+    Load(TestPalette());
+    const ShadingImage expected = EngineImage(TestPalette(), 3, 3);
+    std::vector<std::string> faults;
+    view.whileDrawing = [&](int position) {
+        const ShadingImage& image = *session.Image();
+        const auto drawn = [&](int x, int y) { return image.Pixel(x, y) == expected.Pixel(x, y); };
+        const auto white = [&](int x, int y) { return image.Pixel(x, y) == White; };
+        if (position == 256 && !(drawn(255, 32) && white(0, 0) && white(0, 33)))
+            faults.push_back("the base row across first");
+        if (position == 256 + 32 && !(drawn(0, 0) && drawn(0, 31) && white(1, 0)))
+            faults.push_back("then the dark rows, column by column");
+        if (position == 256 + 8192 + 1 && !(drawn(255, 0) && drawn(0, 33) && white(0, 34)))
+            faults.push_back("then the light rows, column by column");
+    };
+    session.Generate();
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(view.imageChanges, 1 + GenerationTickCount);
+}
+
+struct CalibrationCase {
+    const char* name;
+    int dark;
+    int light;
+};
+
+class GenerateWith : public WindowFlow, public testing::WithParamInterface<CalibrationCase> {};
+
+TEST_P(GenerateWith, TheBoxesValuesDrawsTheEnginesImage) {
+    Load(TestPalette(7));
+    view.calibrations = {GetParam().dark, GetParam().light};
+    session.Generate();
+    const ShadingImage expected = EngineImage(TestPalette(7), GetParam().dark, GetParam().light);
+    EXPECT_EQ(FirstDifference(*session.Image(), expected), "");
+    // Generating again gives the same image.
+    session.Generate();
+    EXPECT_EQ(FirstDifference(*session.Image(), expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calibrations, GenerateWith,
+                         testing::Values(CalibrationCase{"defaults", 3, 3},
+                                         CalibrationCase{"dark_at_most", 5, 3},
+                                         CalibrationCase{"light_zero", 3, 0},
+                                         CalibrationCase{"both_changed", 1, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Closing ----------------------------------------------------------------------------------
+
+TEST_F(WindowFlow, ClosingWhenIdleQuitsAtOnce) {
+    session.Close();
+    EXPECT_EQ(view.shown, std::vector<std::string>{"quit (" + AfterStartUp + ")"});
+}
+
+TEST_F(WindowFlow, ClosingDuringAGenerationLetsTheImageFinishThenQuits) {
+    Load(TestPalette());
+    view.shown.clear();
+    std::vector<std::string> shownAtTheEnd;
+    view.whileDrawing = [&](int position) {
+        if (position == 1000)
+            session.Close();
+        if (position == GenerationTickCount)
+            shownAtTheEnd = view.shown;
+    };
+    session.Generate();
+    EXPECT_EQ(shownAtTheEnd, std::vector<std::string>{});
+    EXPECT_EQ(view.shown, std::vector<std::string>{"quit (" + AfterGeneration + ")"});
+    EXPECT_EQ(FirstDifference(*session.Image(), EngineImage(TestPalette(), 3, 3)), "");
+    EXPECT_EQ(folder.Entries().size(), 1u); // the palette alone: nothing saved
+}
+
+// --- Save As ----------------------------------------------------------------------------------
+
+struct SaveNameCase {
+    const char* name;
+    const char* typed;
+    const char* written;
+};
+
+class SaveName : public WindowFlow, public testing::WithParamInterface<SaveNameCase> {};
+
+TEST_P(SaveName, GetsBmpAppendedAndIsProposedNextAsTyped) {
+    Load(TestPalette(7));
+    view.calibrations = {1, 4};
+    session.Generate();
+    SaveAs(GetParam().typed);
+    EXPECT_EQ(ReadBytes(PathOf(GetParam().written)), BitmapOf(EngineImage(TestPalette(7), 1, 4)));
+    std::vector<std::string> entries = folder.Entries();
+    std::ranges::sort(entries);
+    EXPECT_EQ(entries, (std::vector<std::string>{"pal0-test.dat", GetParam().written}));
+    EXPECT_EQ(view.EnabledNow(), AfterGeneration);
+    view.answers.push_back(std::nullopt);
+    session.SaveAs();
+    EXPECT_EQ(view.shown.back(), "image dialog " + PathOf(GetParam().typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveName,
+                         testing::Values(SaveNameCase{"plain", "x", "x.bmp"},
+                                         SaveNameCase{"with_bmp", "x.bmp", "x.bmp.bmp"},
+                                         SaveNameCase{"other_extension", "x.png", "x.png.bmp"},
+                                         SaveNameCase{"trailing_full_stop", "x.", "x..bmp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowFlow, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
+    WriteBytes(PathOf("old.bmp"), std::vector<std::uint8_t>(10, 1));
+    Load(TestPalette());
+    session.Generate();
+    view.shown.clear();
+    SaveAs("old");
+    EXPECT_EQ(ReadBytes(PathOf("old.bmp")), BitmapOf(EngineImage(TestPalette(), 3, 3)));
+    EXPECT_EQ(view.shown, std::vector<std::string>{"image dialog "});
+}
+
+TEST_F(WindowFlow, CancellingSaveChangesNothing) {
+    Load(TestPalette());
+    session.Generate();
+    view.answers.push_back(std::nullopt);
+    session.SaveAs();
+    EXPECT_EQ(view.EnabledNow(), AfterGeneration);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"pal0-test.dat"});
+}
+
+TEST_F(WindowFlow, FailingSaveThrowsItsTextAndLeavesTheWindowAsItWas) {
+    Load(TestPalette());
+    session.Generate();
+    const std::string name = PathOf("no-such-folder/shades");
+    view.answers.push_back(name);
+    try {
+        session.SaveAs();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const FileSaveError& failure) {
+        EXPECT_EQ(failure.what(),
+                  CannotCreateFileMessage(name + ".bmp", testing_support::MissingFolderReason()));
+    }
+    EXPECT_EQ(view.EnabledNow(), AfterGeneration);
+    // The user can try again.
+    SaveAs("shades");
+    EXPECT_EQ(ReadBytes(PathOf("shades.bmp")), BitmapOf(EngineImage(TestPalette(), 3, 3)));
+}
+
+// --- The typical run, step by step ------------------------------------------------------------
+
+TEST_F(WindowFlow, EnabledStatesThroughATypicalRun) {
+    std::vector<std::string> states{view.EnabledNow()};
+    view.answers.push_back(std::nullopt);
+    session.OpenPalette();
+    states.push_back(view.EnabledNow());
+    view.answers.push_back(PathOf("pal0-none.dat"));
+    session.OpenPalette();
+    states.push_back(view.EnabledNow());
+    Load(TestPalette());
+    states.push_back(view.EnabledNow());
+    std::string during;
+    view.whileDrawing = [&](int position) {
+        if (position == 5000)
+            during = view.EnabledNow();
+    };
+    session.Generate();
+    states.push_back(during);
+    states.push_back(view.EnabledNow());
+    SaveAs("run");
+    states.push_back(view.EnabledNow());
+    view.answers.push_back(std::nullopt);
+    session.SaveAs();
+    states.push_back(view.EnabledNow());
+    EXPECT_THROW(SaveAs("gone/run"), FileSaveError);
+    states.push_back(view.EnabledNow());
+    view.answers.push_back(PathOf("pal0-none.dat"));
+    session.OpenPalette();
+    states.push_back(view.EnabledNow());
+    Load(TestPalette(3), "three");
+    states.push_back(view.EnabledNow());
+    EXPECT_EQ(states, (std::vector<std::string>{AfterStartUp, AfterStartUp, AfterFailedLoad,
+                                                AfterLoad, WhileGenerating, AfterGeneration,
+                                                AfterGeneration, AfterGeneration, AfterGeneration,
+                                                AfterFailedLoad, AfterLoad}));
+    EXPECT_EQ(view.progress, GenerationTickCount);
+}
+
+} // namespace
+} // namespace kestrova::ui

@@ -1,0 +1,94 @@
+#include "window_session.h"
+
+#include "bitmap_file.h"
+#include "file_dialogs.h"
+#include "palette_to_load.h"
+
+#include <utility>
+
+namespace kestrova::ui {
+
+WindowSession::WindowSession(WindowView& view, InputFileOpener open)
+    : view_(view), open_(std::move(open)) {}
+
+void WindowSession::Start() {
+    Enable(WindowSituation::AfterStartUp);
+}
+
+void WindowSession::Enable(WindowSituation situation) {
+    const EnabledStates states = EnabledStatesIn(situation);
+    openPaletteEnabled_ = states.button1;
+    view_.Enable(states);
+}
+
+void WindowSession::OpenPalette() {
+    if (const std::optional<std::string> name = view_.AskPaletteName(paletteName_))
+        LoadPalette(*name);
+}
+
+void WindowSession::LoadPalette(const std::string& fileName) {
+    paletteName_ = fileName;
+    Enable(WindowSituation::WhileLoading);
+    const PaletteLoadResult result = kestrova::LoadPalette(fileName, palette_, open_);
+    if (result != PaletteLoadResult::Ok)
+        view_.ShowErrorBox(std::string(PaletteLoadMessage(result)));
+    Enable(SituationAfterLoad(result));
+    if (result == PaletteLoadResult::Ok) {
+        ClearImage(image_);
+        view_.ImageChanged();
+    }
+}
+
+void WindowSession::LoadStartUpPalette(const std::vector<std::string>& arguments) {
+    if (const std::optional<std::string> name = StartUpPaletteName(arguments))
+        LoadPalette(*name);
+}
+
+bool WindowSession::AcceptsDrop(const std::vector<std::string>& files) const {
+    return DroppedPaletteName(files, openPaletteEnabled_).has_value();
+}
+
+void WindowSession::Drop(const std::vector<std::string>& files) {
+    if (const std::optional<std::string> name = DroppedPaletteName(files, openPaletteEnabled_))
+        LoadPalette(*name);
+}
+
+void WindowSession::Generate() {
+    const Calibrations calibrations = view_.TakeCalibrations();
+    view_.ShowProgress(0);
+    Enable(WindowSituation::WhileGenerating);
+    if (!image_)
+        ClearImage(image_);
+    generating_ = true;
+    view_.Drawing(true);
+    int ticks = 0;
+    GenerateShading(palette_, calibrations.dark, calibrations.light, *image_, [this, &ticks] {
+        view_.ImageChanged();
+        view_.ShowProgress(++ticks);
+        view_.ProcessMessages();
+    });
+    view_.Drawing(false);
+    generating_ = false;
+    Enable(WindowSituation::AfterGeneration);
+    if (closeRequested_)
+        view_.Quit();
+}
+
+void WindowSession::SaveAs() {
+    const std::optional<std::string> name = view_.AskImageName(imageName_);
+    if (!name)
+        return;
+    imageName_ = *name;
+    if (!image_)
+        ClearImage(image_);
+    SaveImage(*image_, AppendBitmapExtension(*name));
+}
+
+void WindowSession::Close() {
+    if (generating_)
+        closeRequested_ = true;
+    else
+        view_.Quit();
+}
+
+} // namespace kestrova::ui

@@ -1,0 +1,103 @@
+#pragma once
+
+// What the main window does, whatever draws it: Open Palette, a palette named at start-up or
+// dropped, Generate with its ticks, Save As, closing, and which controls take input meanwhile.
+// The session owns the palette, the image and the names the dialogs propose; each window shows
+// them through a WindowView.
+
+#include "enabled_states.h"
+#include "input_file.h"
+#include "palette.h"
+#include "shading_image.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova::ui {
+
+// The two calibration boxes' values.
+struct Calibrations {
+    int dark;
+    int light;
+};
+
+// What the window does on the session's behalf. Every call comes on the window's one thread.
+class WindowView {
+  public:
+    virtual ~WindowView() = default;
+
+    // Open Palette's dialog, proposing a name; the name chosen, nothing when cancelled.
+    virtual std::optional<std::string> AskPaletteName(const std::string& proposed) = 0;
+    // Save As's dialog, proposing a name; the name chosen, nothing when cancelled.
+    virtual std::optional<std::string> AskImageName(const std::string& proposed) = 0;
+    // Sets the controls, in the order Button1, Button2, Button3, SpinEdit1, SpinEdit2.
+    virtual void Enable(const EnabledStates& states) = 0;
+    // An expected failure: an error box owned by the window, which returns once answered.
+    virtual void ShowErrorBox(const std::string& text) = 0;
+    // The calibrations a generation uses: each box first brought within its limits, as leaving
+    // it would, since a button pressed without taking the focus leaves the box as typed.
+    virtual Calibrations TakeCalibrations() = 0;
+    // A generation starts (true) or has ended (false); the view may hold back its paints meanwhile.
+    virtual void Drawing(bool drawing) = 0;
+    // Pixels of the image changed: shown when the window next paints.
+    virtual void ImageChanged() = 0;
+    // The progress bar's position, of GenerationTickCount.
+    virtual void ShowProgress(int position) = 0;
+    // Handles every waiting message without waiting for new ones.
+    virtual void ProcessMessages() = 0;
+    // Ends the message loop; the program ends once the handler running returns.
+    virtual void Quit() = 0;
+};
+
+class WindowSession {
+  public:
+    // Palettes are opened through open, the real files unless a test scripts them.
+    explicit WindowSession(WindowView& view, InputFileOpener open = OpenInputFile);
+
+    // The controls as the window starts.
+    void Start();
+
+    // Open Palette: a name asked for, then loaded.
+    void OpenPalette();
+    // What a name chosen in Open Palette goes through, and a palette named from outside the
+    // window: the controls held, the palette read, the image turned white or the error box
+    // shown; the name is proposed by the next Open Palette.
+    void LoadPalette(const std::string& fileName);
+    // The program's arguments after its own name: the first names a palette to load.
+    void LoadStartUpPalette(const std::vector<std::string>& arguments);
+    // Whether a drop of these files would load a palette now.
+    bool AcceptsDrop(const std::vector<std::string>& files) const;
+    // Files dropped on the window: the palette among them loaded, when one is accepted now.
+    void Drop(const std::vector<std::string>& files);
+
+    // Generate: every control held while every pixel is drawn, the progress bar stepped and the
+    // waiting messages handled after each one.
+    void Generate();
+    // Save As: a name asked for, and the image written under it. A failure throws FileSaveError
+    // with its text, for the default error display.
+    void SaveAs();
+    // The window closed: the message loop ends, during a generation only once it has ended.
+    void Close();
+
+    const kestrova::Palette& Palette() const { return palette_; }
+    // None until the first successful load.
+    const std::optional<ShadingImage>& Image() const { return image_; }
+    bool Generating() const { return generating_; }
+
+  private:
+    void Enable(WindowSituation situation);
+
+    WindowView& view_;
+    InputFileOpener open_;
+    kestrova::Palette palette_{};
+    std::optional<ShadingImage> image_;
+    // The names chosen last, proposed by the next dialog.
+    std::string paletteName_;
+    std::string imageName_;
+    bool openPaletteEnabled_ = true;
+    bool generating_ = false;
+    bool closeRequested_ = false;
+};
+
+} // namespace kestrova::ui
