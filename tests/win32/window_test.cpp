@@ -392,7 +392,8 @@ TEST_F(WindowTest, OpenDialogOffersPalettesFirst) {
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->title, "Open Kestrova Palette");
     EXPECT_EQ(seen->filters,
-              (std::vector<std::string>{"Kestrova Palette (pal0-*.dat)", "All Files (*.*)"}));
+              (std::vector<std::string>{"Kestrova Palette (pal0-*.dat)",
+                                        "Palette Editor Files (*.gpl;*.pal)", "All Files (*.*)"}));
     EXPECT_EQ(seen->selectedFilter, 0);
     EXPECT_EQ(seen->owner, Form2->Handle);
     EXPECT_EQ(EnabledNow(), AfterStartUp);
@@ -409,6 +410,32 @@ TEST_F(WindowTest, LoadedPaletteTurnsTheImageAreaWhiteOnTheScreen) {
     ASSERT_TRUE(Load(TestPalette()));
     EXPECT_EQ(Form2->Session.Palette(), TestPalette());
     EXPECT_EQ(ScreenShows(Filled(White)), "");
+}
+
+// The label's text, and whether a text would fit it on one line in its own font.
+bool FitsLabel(HWND label, const std::string& text) {
+    const auto font = reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0));
+    const HDC dc = ::GetDC(label);
+    const HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    RECT client{};
+    ::GetClientRect(label, &client);
+    return extent.cx <= client.right;
+}
+
+// No box to answer: the driver fails the test if one comes.
+TEST_F(WindowTest, PaletteOfFewColoursLoadsWithANoticeInPlaceOfALabel) {
+    const std::string greys = "GIMP Palette\r\n0 0 0\r\n1 1 1\r\n2 2 2\r\n";
+    WriteBytes(PathOf("sea.gpl"), std::vector<std::uint8_t>(greys.begin(), greys.end()));
+    ASSERT_TRUE(Open(PathOf("sea.gpl"))->shown);
+    EXPECT_EQ(EnabledNow(), AfterLoad);
+    EXPECT_EQ(TextOf(Form2->Label2), "3 colours; the remaining 253 are black");
+    EXPECT_TRUE(FitsLabel(Form2->Label2, "100 colours; the remaining 156 are black"));
+    ASSERT_TRUE(Load(TestPalette()));
+    EXPECT_EQ(TextOf(Form2->Label2), "Shades of every colour of a palette");
 }
 
 TEST_F(WindowTest, FailedLoadShowsTheErrorBoxOwnedByTheWindow) {

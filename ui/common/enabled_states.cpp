@@ -20,8 +20,8 @@ EnabledStates EnabledStatesIn(WindowSituation situation) {
     return {true, false, false, true};
 }
 
-WindowSituation SituationAfterLoad(PaletteLoadResult result) {
-    return result == PaletteLoadResult::Ok ? WindowSituation::AfterLoad
+WindowSituation SituationAfterLoad(PaletteReadStatus status) {
+    return status == PaletteReadStatus::Ok ? WindowSituation::AfterLoad
                                            : WindowSituation::AfterFailedLoad;
 }
 

@@ -3,7 +3,7 @@
 // Which controls take input in each situation of a run. Disabled controls are what keep a handler
 // from being entered again while a load or a generation handles the waiting messages.
 
-#include "palette.h"
+#include "palette_reading.h"
 
 #include <optional>
 
@@ -32,6 +32,6 @@ struct EnabledStates {
 EnabledStates EnabledStatesIn(WindowSituation situation);
 
 // Where a palette load leaves the window.
-WindowSituation SituationAfterLoad(PaletteLoadResult result);
+WindowSituation SituationAfterLoad(PaletteReadStatus status);
 
 } // namespace kestrova::ui

@@ -16,12 +16,16 @@ struct FileFilter {
 };
 
 inline constexpr std::string_view OpenDialogTitle = "Open Kestrova Palette";
-// Palettes first, and selected when the dialog opens.
-inline constexpr std::array<FileFilter, 2> OpenDialogFilters{
+// Kestrova palettes first, and selected when the dialog opens; then the palette editors' files
+// told apart by their marks (GIMP's .gpl, JASC's and RIFF's .pal).
+inline constexpr std::array<FileFilter, 3> OpenDialogFilters{
     FileFilter{"Kestrova Palette (pal0-*.dat)", "pal0-*.dat"},
 #ifdef _WIN32
+    FileFilter{"Palette Editor Files (*.gpl;*.pal)", "*.gpl;*.pal"},
     FileFilter{"All Files (*.*)", "*.*"}};
 #else
+    // Qt reads the patterns from the description, separated by blanks.
+    FileFilter{"Palette Editor Files (*.gpl *.pal)", "*.gpl *.pal"},
     // *.* would leave out every name without a full stop here.
     FileFilter{"All Files (*)", "*"}};
 #endif

@@ -2,11 +2,18 @@
 
 #include "bitmap_file.h"
 #include "file_dialogs.h"
+#include "palette_reading.h"
 #include "palette_to_load.h"
 
 #include <utility>
 
 namespace kestrova::ui {
+
+std::string FewColoursNotice(std::size_t colours) {
+    const std::size_t black = PaletteEntryCount - colours;
+    return std::to_string(colours) + (colours == 1 ? " colour" : " colours") + "; the remaining " +
+           (black == 1 ? "one is" : std::to_string(black) + " are") + " black";
+}
 
 WindowSession::WindowSession(WindowView& view, InputFileOpener open)
     : view_(view), open_(std::move(open)) {}
@@ -28,15 +35,19 @@ void WindowSession::OpenPalette() {
 
 void WindowSession::LoadPalette(const std::string& fileName) {
     paletteName_ = fileName;
+    view_.ShowNotice({});
     Enable(WindowSituation::WhileLoading);
-    const PaletteLoadResult result = kestrova::LoadPalette(fileName, palette_, open_);
-    if (result != PaletteLoadResult::Ok)
-        view_.ShowErrorBox(std::string(PaletteLoadMessage(result)));
-    Enable(SituationAfterLoad(result));
-    if (result == PaletteLoadResult::Ok) {
-        ClearImage(image_);
-        view_.ImageChanged();
-    }
+    const PaletteReadResult result =
+        ReadPaletteFile(fileName, PaletteFormat::Auto, palette_, open_);
+    if (result.status != PaletteReadStatus::Ok)
+        view_.ShowErrorBox(PaletteReadMessage(result));
+    Enable(SituationAfterLoad(result.status));
+    if (result.status != PaletteReadStatus::Ok)
+        return;
+    ClearImage(image_);
+    view_.ImageChanged();
+    if (result.colourCount < PaletteEntryCount)
+        view_.ShowNotice(FewColoursNotice(result.colourCount));
 }
 
 void WindowSession::LoadStartUpPalette(const std::vector<std::string>& arguments) {

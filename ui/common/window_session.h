@@ -10,6 +10,7 @@
 #include "palette.h"
 #include "shading_image.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class WindowView {
     virtual void Enable(const EnabledStates& states) = 0;
     // An expected failure: an error box owned by the window, which returns once answered.
     virtual void ShowErrorBox(const std::string& text) = 0;
+    // Something about the palette loaded that needs no answer, shown in the window until the next
+    // load; empty takes it away.
+    virtual void ShowNotice(const std::string& text) = 0;
     // The calibrations a generation uses: each box first brought within its limits, as leaving
     // it would, since a button pressed without taking the focus leaves the box as typed.
     virtual Calibrations TakeCalibrations() = 0;
@@ -50,6 +54,10 @@ class WindowView {
     virtual void Quit() = 0;
 };
 
+// What the window says of a palette that gives fewer than 256 colours: how many, and that the rest
+// are black.
+std::string FewColoursNotice(std::size_t colours);
+
 class WindowSession {
   public:
     // Palettes are opened through open, the real files unless a test scripts them.
@@ -61,8 +69,9 @@ class WindowSession {
     // Open Palette: a name asked for, then loaded.
     void OpenPalette();
     // What a name chosen in Open Palette goes through, and a palette named from outside the
-    // window: the controls held, the palette read, the image turned white or the error box
-    // shown; the name is proposed by the next Open Palette.
+    // window: the controls held, the palette read in whichever format it has (a palette editor's
+    // file by its marks, anything else as a Kestrova palette), the image turned white or the
+    // error box shown; the name is proposed by the next Open Palette.
     void LoadPalette(const std::string& fileName);
     // The program's arguments after its own name: the first names a palette to load.
     void LoadStartUpPalette(const std::vector<std::string>& arguments);

@@ -221,6 +221,11 @@ void TForm2::ShowErrorBox(const std::string& text) {
     box.exec();
 }
 
+void TForm2::ShowNotice(const std::string& text) {
+    // In place of the line of information about the palette.
+    Label2->setText(Text(text.empty() ? ui::Label2Design.caption : std::string_view(text)));
+}
+
 ui::Calibrations TForm2::TakeCalibrations() {
     SpinEdit1->BringWithinLimits();
     SpinEdit2->BringWithinLimits();

@@ -53,6 +53,7 @@ class TForm2 : public QWidget, private kestrova::ui::WindowView {
     std::optional<std::string> AskImageName(const std::string& proposed) override;
     void Enable(const kestrova::ui::EnabledStates& states) override;
     void ShowErrorBox(const std::string& text) override;
+    void ShowNotice(const std::string& text) override;
     kestrova::ui::Calibrations TakeCalibrations() override;
     void Drawing(bool drawing) override;
     void ImageChanged() override;

@@ -271,6 +271,11 @@ void TForm2::ShowErrorBox(const std::string& text) {
     ::MessageBoxA(Handle, text.c_str(), Application->Title().c_str(), MB_ICONERROR);
 }
 
+void TForm2::ShowNotice(const std::string& text) {
+    // In place of the line of information about the palette.
+    ::SetWindowTextA(Label2, text.empty() ? Text(Label2Design.caption).c_str() : text.c_str());
+}
+
 Calibrations TForm2::TakeCalibrations() {
     SpinEdit1->BringWithinLimits();
     SpinEdit2->BringWithinLimits();

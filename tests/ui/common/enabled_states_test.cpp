@@ -6,10 +6,10 @@ namespace kestrova::ui {
 namespace {
 
 TEST(SituationAfterLoad, OnlyASuccessfulLoadOffersGenerate) {
-    EXPECT_EQ(SituationAfterLoad(PaletteLoadResult::Ok), WindowSituation::AfterLoad);
-    for (const PaletteLoadResult failure :
-         {PaletteLoadResult::CannotOpen, PaletteLoadResult::InvalidSize,
-          PaletteLoadResult::ReadError})
+    EXPECT_EQ(SituationAfterLoad(PaletteReadStatus::Ok), WindowSituation::AfterLoad);
+    for (const PaletteReadStatus failure :
+         {PaletteReadStatus::CannotOpen, PaletteReadStatus::InvalidSize,
+          PaletteReadStatus::ReadError, PaletteReadStatus::Malformed})
         EXPECT_EQ(SituationAfterLoad(failure), WindowSituation::AfterFailedLoad);
     EXPECT_TRUE(EnabledStatesIn(WindowSituation::AfterLoad).button2);
     EXPECT_FALSE(EnabledStatesIn(WindowSituation::AfterFailedLoad).button2);

@@ -28,6 +28,8 @@ class FakeWindowView : public WindowView {
     // What the window showed, in order: "palette dialog <proposed>", "image dialog <proposed>",
     // "error <text> (<enabled states then>)", "quit (<enabled states then>)".
     std::vector<std::string> shown;
+    // The notice shown now.
+    std::string notice;
     int progress = 0;
     int progressSteps = 0;
     int imageChanges = 0;
@@ -55,6 +57,7 @@ class FakeWindowView : public WindowView {
         if (states.spinEdits)
             boxes_ = *states.spinEdits;
     }
+    void ShowNotice(const std::string& text) override { notice = text; }
     void ShowErrorBox(const std::string& text) override {
         shown.push_back("error " + text + " (" + EnabledNow() + ")");
         if (whileErrorBoxShown)

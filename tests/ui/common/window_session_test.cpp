@@ -187,6 +187,93 @@ TEST_F(WindowFlow, CancellingOpenChangesNothingAndKeepsTheNameProposed) {
     EXPECT_EQ(ProposedByOpen(), "palette dialog " + PathOf("pal0-kept.dat"));
 }
 
+// --- Palettes of every format -----------------------------------------------------------------
+
+// A GIMP palette of count greys: colour i is i, i, i (from 256 on, 0, 0, 0 again).
+std::string GimpGreys(int count) {
+    std::string text = "GIMP Palette\nName: greys\n";
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(i % 256) + " " + std::to_string(i % 256) + " " +
+                std::to_string(i % 256) + "\n";
+    return text;
+}
+
+std::string JascGreys(int count) {
+    std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(count) + "\r\n";
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+struct FormatCase {
+    const char* name;
+    const char* file;
+    std::string contents;
+    int greys;           // the colours loaded, else -1 for a refused file
+    const char* boxText; // empty: no box
+    const char* notice;  // empty: none
+};
+
+class PaletteFormats : public WindowFlow, public testing::WithParamInterface<FormatCase> {};
+
+TEST_P(PaletteFormats, AreToldApartByTheirMarksAndFewColoursAreNoticed) {
+    const FormatCase& c = GetParam();
+    const std::string path = PathOf(c.file);
+    WriteBytes(path, std::vector<std::uint8_t>(c.contents.begin(), c.contents.end()));
+    view.answers.push_back(path);
+    session.OpenPalette();
+    std::vector<std::string> expected{"palette dialog "};
+    if (*c.boxText)
+        expected.push_back(std::string("error ") + c.boxText + " (" + WhileLoading + ")");
+    EXPECT_EQ(view.shown, expected);
+    EXPECT_EQ(view.notice, c.notice);
+    EXPECT_EQ(view.EnabledNow(), c.greys >= 0 ? AfterLoad : AfterFailedLoad);
+    Palette greys{};
+    for (int i = 0; i < c.greys; ++i)
+        greys[static_cast<std::size_t>(i)] =
+            MakeColor(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
+                      static_cast<std::uint8_t>(i));
+    EXPECT_EQ(session.Palette(), greys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PaletteFormats,
+    testing::Values(FormatCase{"gimp_of_16", "sea.gpl", GimpGreys(16), 16, "",
+                               "16 colours; the remaining 240 are black"},
+                    FormatCase{"gimp_of_255", "sea.gpl", GimpGreys(255), 255, "",
+                               "255 colours; the remaining one is black"},
+                    FormatCase{"gimp_of_1", "sea.gpl", GimpGreys(1), 1, "",
+                               "1 colour; the remaining 255 are black"},
+                    FormatCase{"gimp_of_256", "sea.gpl", GimpGreys(256), 256, "", ""},
+                    // Named as a Kestrova palette, told by its mark.
+                    FormatCase{"jasc_named_as_kestrova", "pal0-sea.dat", JascGreys(256), 256, "",
+                               ""},
+                    FormatCase{"jasc_of_32", "sea.pal", JascGreys(32), 32, "",
+                               "32 colours; the remaining 224 are black"},
+                    FormatCase{"gimp_value_too_high", "bad.gpl", "GIMP Palette\n0 255 0\n1 256 7\n",
+                               -1, "GIMP palette line 3: value 256 is outside 0..255", ""},
+                    FormatCase{"gimp_of_257", "big.gpl", GimpGreys(257), -1,
+                               "GIMP palette line 259: more than 256 colours", ""},
+                    // Without a mark, a file is a Kestrova palette, whatever its name.
+                    FormatCase{"raw_rgb_without_a_mark", "sea.pal", std::string(768, 'x'), -1,
+                               "Invalid Palette Size", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowFlow, TheNextLoadTakesTheNoticeAway) {
+    const std::string sea = GimpGreys(16);
+    WriteBytes(PathOf("sea.gpl"), std::vector<std::uint8_t>(sea.begin(), sea.end()));
+    view.answers.push_back(PathOf("sea.gpl"));
+    session.OpenPalette();
+    ASSERT_EQ(view.notice, "16 colours; the remaining 240 are black");
+    view.answers.push_back(PathOf("pal0-missing.dat"));
+    session.OpenPalette();
+    EXPECT_EQ(view.notice, "");
+    view.answers.push_back(PathOf("sea.gpl"));
+    session.OpenPalette();
+    Load(TestPalette());
+    EXPECT_EQ(view.notice, "");
+}
+
 // --- A palette named at start-up or dropped -----------------------------------------------------
 
 struct OutsideCase {

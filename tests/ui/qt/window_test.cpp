@@ -359,9 +359,10 @@ class WindowTest : public QObject {
         Click(Form2->Button1);
         QVERIFY(seen->shown);
         QCOMPARE(seen->title, QStringLiteral("Open Kestrova Palette"));
-        QCOMPARE(seen->nameFilters.size(), 2);
+        QCOMPARE(seen->nameFilters.size(), 3);
         QCOMPARE(seen->nameFilters.at(0), QStringLiteral("Kestrova Palette (pal0-*.dat)"));
-        QVERIFY(seen->nameFilters.at(1).startsWith(QStringLiteral("All Files (*")));
+        QCOMPARE(seen->nameFilters.at(1), QStringLiteral("Palette Editor Files (*.gpl *.pal)"));
+        QVERIFY(seen->nameFilters.at(2).startsWith(QStringLiteral("All Files (*")));
         QCOMPARE(seen->selectedNameFilter, seen->nameFilters.at(0));
         QCOMPARE(seen->acceptMode, QFileDialog::AcceptOpen);
         // The chosen file need not exist.
@@ -383,6 +384,24 @@ class WindowTest : public QObject {
         QCOMPARE(Form2->Session.Palette(), TestPalette());
         QCOMPARE(Form2->Image1->Picture().size(), QSize(256, 64));
         QTRY_COMPARE(Difference(ScreenImage(), Filled(White)), QString());
+    }
+
+    // No box to answer: the watchdog fails the test if one comes.
+    void PaletteOfFewColoursLoadsWithANoticeInPlaceOfALabel() {
+        const QString path = PathOf(QStringLiteral("sea.gpl"));
+        const std::string greys = "GIMP Palette\n0 0 0\n1 1 1\n2 2 2\n";
+        kestrova::testing_support::WriteBytes(
+            LocalName(path), std::vector<std::uint8_t>(greys.begin(), greys.end()));
+        QVERIFY(Open(path)->shown);
+        QCOMPARE(EnabledNow(), AfterLoad);
+        const QString notice = QStringLiteral("3 colours; the remaining 253 are black");
+        QCOMPARE(Form2->Label2->text(), notice);
+        // The longest such notice fits the label on one line.
+        const QString longest = QStringLiteral("100 colours; the remaining 156 are black");
+        QVERIFY2(Form2->Label2->fontMetrics().horizontalAdvance(longest) <= Form2->Label2->width(),
+                 qPrintable(longest));
+        QVERIFY(Load(TestPalette()));
+        QCOMPARE(Form2->Label2->text(), QStringLiteral("Shades of every colour of a palette"));
     }
 
     void FailedLoadShowsTheErrorBoxOwnedByTheWindow() {
