@@ -5,6 +5,7 @@
 #include "bitmap_file.h"
 #include "ratio_reporter.h"
 #include "shading_image.h"
+#include "styled_shading.h"
 #include "text_round_trip.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,31 @@ void GenerateWithEmptyTick(benchmark::State& state) {
     }
 }
 BENCHMARK(GenerateWithEmptyTick);
+
+// The shades artists make by hand: colour kept in the dark, hue turned, darks fading to night.
+void GenerateOklabWithHueShiftAndFade(benchmark::State& state) {
+    const Palette palette = BenchPalette();
+    const ShadingStyle style{ShadingModel::Oklab, 20, MakeColor(20, 24, 60)};
+    ShadingImage image;
+    for (auto _ : state) {
+        GenerateShading(palette, 3, 3, style, image, [] {});
+        benchmark::DoNotOptimize(image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(GenerateOklabWithHueShiftAndFade)->Unit(benchmark::kMicrosecond);
+
+void GenerateOklab(benchmark::State& state) {
+    const Palette palette = BenchPalette();
+    const ShadingStyle style{ShadingModel::Oklab, 0, {}};
+    ShadingImage image;
+    for (auto _ : state) {
+        GenerateShading(palette, 3, 3, style, image, [] {});
+        benchmark::DoNotOptimize(image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(GenerateOklab)->Unit(benchmark::kMicrosecond);
 
 void GenerateThroughText(benchmark::State& state) {
     const Palette palette = BenchPalette();
@@ -78,6 +104,13 @@ int main(int argc, char** argv) {
         std::printf("\ntext round trip / generation: %.1fx (goal: at least 20x)\n",
                     text / generate);
         std::printf("generation / plain fill:      %.1fx (goal: at most 10x)\n", generate / fill);
+    }
+    const double oklab = reporter.Of("GenerateOklabWithHueShiftAndFade");
+    const double plainOklab = reporter.Of("GenerateOklab");
+    if (generate > 0 && oklab > 0 && plainOklab > 0) {
+        std::printf("oklab, hue shift and fade / linear: %.1fx (%.0f us; goal: under 1000 us)\n",
+                    oklab / generate, oklab / 1000);
+        std::printf("oklab alone / linear:               %.1fx\n", plainOklab / generate);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,4 +1,5 @@
 #include "shading_image.h"
+#include "styled_shading.h"
 
 #include <gtest/gtest.h>
 
@@ -79,19 +80,27 @@ std::vector<std::pair<int, int>> ExpectedDrawingOrder() {
     return order;
 }
 
-TEST(GenerateShading, TicksOnceAfterEachPixelInDrawingOrder) {
+struct StyleCase {
+    const char* name;
+    ShadingStyle style;
+};
+
+class DrawingOrder : public testing::TestWithParam<StyleCase> {};
+
+TEST_P(DrawingOrder, TicksOnceAfterEachPixelInDrawingOrder) {
     // Components of at most 100 with calibration 3 never reach white, so white marks a pixel
     // that has not been drawn yet.
     Palette palette{};
     for (int x = 0; x < 256; ++x)
         palette[x] = MakeColor(std::uint8_t(x % 101), 50, std::uint8_t(100 - x % 101));
+    const ShadingStyle& style = GetParam().style;
     ShadingImage expected;
-    GenerateShading(palette, 3, 3, expected, [] {});
+    GenerateShading(palette, 3, 3, style, expected, [] {});
 
     const auto order = ExpectedDrawingOrder();
     ShadingImage image;
     std::size_t ticks = 0;
-    GenerateShading(palette, 3, 3, image, [&] {
+    GenerateShading(palette, 3, 3, style, image, [&] {
         ASSERT_LT(ticks, order.size());
         const auto [x, y] = order[ticks];
         EXPECT_EQ(image.Pixel(x, y), expected.Pixel(x, y)) << "tick " << ticks;
@@ -104,6 +113,14 @@ TEST(GenerateShading, TicksOnceAfterEachPixelInDrawingOrder) {
     EXPECT_EQ(ticks, std::size_t{GenerationTickCount});
     EXPECT_EQ(GenerationTickCount, 16384);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, DrawingOrder,
+    testing::Values(StyleCase{"linear", {}},
+                    StyleCase{"linear_fade", {ShadingModel::Linear, 0, MakeColor(10, 20, 90)}},
+                    StyleCase{"oklab_hue_shift_fade",
+                              {ShadingModel::Oklab, 20, MakeColor(10, 20, 90)}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GenerateShading, SecondGenerationOverwritesEveryPixel) {
     Palette palette{};
