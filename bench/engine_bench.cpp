@@ -3,6 +3,7 @@
 
 #include "bench_palette.h"
 #include "bitmap_file.h"
+#include "land_preview.h"
 #include "ratio_reporter.h"
 #include "shading_image.h"
 #include "styled_shading.h"
@@ -54,6 +55,19 @@ void GenerateOklab(benchmark::State& state) {
     }
 }
 BENCHMARK(GenerateOklab)->Unit(benchmark::kMicrosecond);
+
+// A preview of the land through the image, its land already made (once a run).
+void DrawLandPreview(benchmark::State& state) {
+    ShadingImage image;
+    GenerateShading(BenchPalette(), 3, 3, image, [] {});
+    LandCells({});
+    for (auto _ : state) {
+        const PreviewImage preview = DrawPreview(LandCells({}), image);
+        benchmark::DoNotOptimize(preview.pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(DrawLandPreview)->Unit(benchmark::kMicrosecond);
 
 void GenerateThroughText(benchmark::State& state) {
     const Palette palette = BenchPalette();
@@ -111,6 +125,10 @@ int main(int argc, char** argv) {
         std::printf("oklab, hue shift and fade / linear: %.1fx (%.0f us; goal: under 1000 us)\n",
                     oklab / generate, oklab / 1000);
         std::printf("oklab alone / linear:               %.1fx\n", plainOklab / generate);
+    }
+    if (const double preview = reporter.Of("DrawLandPreview"); generate > 0 && preview > 0) {
+        std::printf("preview of the land / linear image: %.1fx (%.0f us)\n", preview / generate,
+                    preview / 1000);
     }
     benchmark::Shutdown();
     return 0;

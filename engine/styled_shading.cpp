@@ -25,6 +25,14 @@ Oklab Blend(const Oklab& from, const Oklab& to, double t) {
             from.b + (to.b - from.b) * t};
 }
 
+// How far a colour lies outside 0..1 (negative inside, positive outside), and how fast that
+// changes along a chroma line.
+struct Excess {
+    double value;
+    double slope;
+    LinearRgb light;
+};
+
 // The colours from the grey of a lightness (k = 0) out along a hue to a given chroma (k = 1),
 // in linear light. Each component is a cubic in k.
 class ChromaLine {
@@ -34,27 +42,40 @@ class ChromaLine {
           m_(-0.1055613458 * colour.a - 0.0638541728 * colour.b),
           s_(-0.0894841775 * colour.a - 1.2914855480 * colour.b) {}
 
-    LinearRgb At(double k) const {
+    Excess At(double k) const {
         const double l = lightness_ + k * l_;
         const double m = lightness_ + k * m_;
         const double s = lightness_ + k * s_;
         const double l3 = l * l * l;
         const double m3 = m * m * m;
         const double s3 = s * s * s;
-        return {4.0767416621 * l3 - 3.3077115913 * m3 + 0.2309699292 * s3,
-                -1.2684380046 * l3 + 2.6097574011 * m3 - 0.3413193965 * s3,
-                -0.0041960863 * l3 - 0.7034186147 * m3 + 1.7076147010 * s3};
-    }
-
-    // How far a colour lies outside 0..1: negative inside, positive outside.
-    static double Excess(const LinearRgb& light) {
-        const double red = std::max(light.r - 1, -light.r);
-        const double green = std::max(light.g - 1, -light.g);
-        const double blue = std::max(light.b - 1, -light.b);
-        return std::max(red, std::max(green, blue));
+        const double dl = 3 * l * l * l_;
+        const double dm = 3 * m * m * m_;
+        const double ds = 3 * s * s * s_;
+        Excess excess{-2, 0, {}};
+        LinearRgb& light = excess.light;
+        light.r = 4.0767416621 * l3 - 3.3077115913 * m3 + 0.2309699292 * s3;
+        Consider(excess, light.r, 4.0767416621 * dl - 3.3077115913 * dm + 0.2309699292 * ds);
+        light.g = -1.2684380046 * l3 + 2.6097574011 * m3 - 0.3413193965 * s3;
+        Consider(excess, light.g, -1.2684380046 * dl + 2.6097574011 * dm - 0.3413193965 * ds);
+        light.b = -0.0041960863 * l3 - 0.7034186147 * m3 + 1.7076147010 * s3;
+        Consider(excess, light.b, -0.0041960863 * dl - 0.7034186147 * dm + 1.7076147010 * ds);
+        return excess;
     }
 
   private:
+    // Keeps the larger of the excess so far and this component's, below 0 or above 1.
+    static void Consider(Excess& excess, double value, double slope) {
+        if (value - 1 > excess.value) {
+            excess.value = value - 1;
+            excess.slope = slope;
+        }
+        if (-value > excess.value) {
+            excess.value = -value;
+            excess.slope = -slope;
+        }
+    }
+
     double lightness_, l_, m_, s_;
 };
 
@@ -70,36 +91,30 @@ ColorValue IntoSrgb(const Oklab& colour) {
     if (colour.L >= 1.0)
         return White;
     const ChromaLine line(colour);
-    const LinearRgb whole = line.At(1.0);
-    double outsideExcess = ChromaLine::Excess(whole);
-    if (outsideExcess <= 1e-9)
-        return FromLinear(whole);
-    // The grey (k = 0) is inside. The edge is found by false position with the Illinois
-    // correction, which keeps a bracket and closes it in a handful of steps.
+    Excess at = line.At(1.0);
+    if (at.value <= 1e-9)
+        return FromLinear(at.light);
+    // The grey (k = 0) is inside. Newton's method on the component that is farthest out finds
+    // the edge in a few steps; a step leaving the bracket halves it instead.
+    const double grey = colour.L * colour.L * colour.L;
+    LinearRgb insideLight{grey, grey, grey};
     double inside = 0.0;
-    LinearRgb insideLight = line.At(0.0);
-    double insideExcess = ChromaLine::Excess(insideLight);
     double outside = 1.0;
-    int lastSide = 0;
-    for (int i = 0; i < 40 && outside - inside > 1e-9 && insideExcess < -EdgeTolerance; ++i) {
-        const double k =
-            inside + (outside - inside) * insideExcess / (insideExcess - outsideExcess);
-        const LinearRgb light = line.At(k);
-        const double excess = ChromaLine::Excess(light);
-        if (excess <= 0) {
-            inside = k;
-            insideLight = light;
-            insideExcess = excess;
-            if (lastSide < 0)
-                outsideExcess /= 2;
-            lastSide = -1;
-        } else {
+    double k = 1.0;
+    for (int i = 0; i < 60 && outside - inside > 1e-9; ++i) {
+        double next = at.slope != 0 ? k - at.value / at.slope : inside;
+        if (!(next > inside && next < outside))
+            next = (inside + outside) / 2;
+        k = next;
+        at = line.At(k);
+        if (at.value > 0) {
             outside = k;
-            outsideExcess = excess;
-            if (lastSide > 0)
-                insideExcess /= 2;
-            lastSide = 1;
+            continue;
         }
+        inside = k;
+        insideLight = at.light;
+        if (at.value >= -EdgeTolerance)
+            break;
     }
     return FromLinear(insideLight);
 }
