@@ -2,6 +2,7 @@
 
 #include "index_list.h"
 #include "output_naming.h"
+#include "style_options.h"
 
 #include <array>
 #include <charconv>
@@ -29,6 +30,7 @@ enum class Option {
     Fullbright,
     Report,
     ReportImage,
+    Style, // one of the style options, told apart by name
     Help,
     Version
 };
@@ -40,7 +42,7 @@ struct OptionName {
     bool takesValue;
 };
 
-constexpr std::array<OptionName, 16> OptionNames{{
+constexpr std::array<OptionName, 22> OptionNames{{
     {Option::Dark, 'd', "dark", true},
     {Option::Light, 'l', "light", true},
     {Option::Output, 'o', "output", true},
@@ -55,6 +57,12 @@ constexpr std::array<OptionName, 16> OptionNames{{
     {Option::Fullbright, '\0', "fullbright", true},
     {Option::Report, '\0', "report", true},
     {Option::ReportImage, '\0', "report-image", true},
+    {Option::Style, '\0', "shading", true},
+    {Option::Style, '\0', "hue-shift", true},
+    {Option::Style, '\0', "fade", true},
+    {Option::Style, '\0', "ramps", true},
+    {Option::Style, '\0', "preview", true},
+    {Option::Style, '\0', "preview-colours", true},
     {Option::Help, 'h', "help", false},
     {Option::Version, '\0', "version", false},
 }};
@@ -224,6 +232,11 @@ class Parser {
             (written.name->option == Option::Report ? options.reportOutput
                                                     : options.reportImageOutput) = value;
             return;
+        case Option::Style:
+            if (std::optional<std::string> problem =
+                    SetStyleOption(written.name->longName, written.spelling, value, options.styles))
+                return Fail(std::move(*problem));
+            return;
         case Option::NoImage:
         case Option::Table:
         case Option::Help:
@@ -301,11 +314,14 @@ class Parser {
         const ShadeOptions& options = result_.options;
         const std::size_t palettes = options.palettes.size();
         const bool writesPalette = !options.paletteOutput.empty();
+        const bool previews = !options.styles.preview.empty();
+        const std::optional<std::string> styleProblem =
+            StyleProblem(options.styles, {options.writeTable, outputDirGiven_, palettes});
         if (outputFileGiven_ && outputDirGiven_)
             return "options '-o' and '--output-dir' cannot be used together";
-        if (!options.writeImage && !writesPalette)
-            return "option '--no-image' needs '--write-palette'";
-        if (!options.writeImage && (outputFileGiven_ || outputDirGiven_))
+        if (!options.writeImage && !writesPalette && !previews)
+            return "option '--no-image' needs '--write-palette' or '--preview'";
+        if (!options.writeImage && (outputFileGiven_ || (outputDirGiven_ && !previews)))
             return std::string("options '--no-image' and '") +
                    (outputFileGiven_ ? "-o" : "--output-dir") + "' cannot be used together";
         if (std::optional<std::string> problem = ChooseFormat())
@@ -315,6 +331,8 @@ class Parser {
             if (std::optional<std::string> problem = (this->*check)())
                 return problem;
         }
+        if (styleProblem)
+            return styleProblem;
         if (palettes == 0)
             return "no palette file given";
         for (const auto& [given, name] :

@@ -28,4 +28,8 @@ std::vector<std::uint8_t> EncodeImage(const ShadingImage& image, ImageFormat for
     return {bitmap.begin(), bitmap.end()};
 }
 
+std::vector<std::uint8_t> EncodePreview(const PreviewImage& preview) {
+    return EncodeRgbPng(PreviewImage::Width, PreviewImage::Height, preview.pixels);
+}
+
 } // namespace kestrova::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "land_preview.h"
 #include "shade_options.h"
 #include "shading_image.h"
 
@@ -14,5 +15,8 @@ std::string_view ImageFileExtension(ImageFormat format);
 
 // The image file's bytes; not Raw, which only tables have.
 std::vector<std::uint8_t> EncodeImage(const ShadingImage& image, ImageFormat format);
+
+// The preview's PNG file.
+std::vector<std::uint8_t> EncodePreview(const PreviewImage& preview);
 
 } // namespace kestrova::cli

@@ -3,6 +3,7 @@
 #include "color_shading.h"
 #include "palette_format.h"
 #include "shade_table.h"
+#include "style_options.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct ShadeOptions {
     PaletteFormat paletteFormat = PaletteFormat::Auto;
     // Where the palette goes as a Kestrova palette file; empty for nowhere, "-" standard output.
     std::string paletteOutput;
+    StyleOptions styles;
     std::vector<std::string> palettes;
 };
 

@@ -9,15 +9,16 @@
 #include "palette_writing.h"
 #include "path_name.h"
 #include "png_file.h"
+#include "preview_output.h"
 #include "quality_heat_map.h"
 #include "save_group.h"
 #include "shade_table.h"
 #include "shading_image.h"
 #include "standard_output.h"
+#include "styled_shading.h"
 #include "table_encoding.h"
 #include "table_quality.h"
 #include "table_report.h"
-
 #include <optional>
 #include <string>
 
@@ -61,19 +62,31 @@ OutputTarget TargetNamed(const std::string& output) {
     return output == "-" ? OutputTarget{true, {}} : OutputTarget{false, PathFromName(output)};
 }
 
-// The palette's image, or its table, and what the report says of it.
+// The palette's image, or its table, its preview, and what the report says of it.
 void WriteShading(const std::string& paletteName, const Palette& palette,
                   const ShadeOptions& options, OutputGuard& guard, SaveGroup& group,
                   std::string& report) {
     ShadingImage image;
-    GenerateShading(palette, options.darkCalibration, options.lightCalibration, image, [] {});
+    GenerateShading(palette, options.darkCalibration, options.lightCalibration,
+                    options.styles.style, image, [] {});
     std::optional<ShadeTable> table;
-    if (options.writeTable)
-        table = MakeShadeTable(image, palette, options.table);
-    Deliver(paletteName, OutputFor(paletteName, options),
-            table ? EncodeTable(*table, palette, options.imageFormat)
-                  : EncodeImage(image, options.imageFormat),
-            guard, group);
+    if (options.writeTable) {
+        TableOptions tableOptions = options.table;
+        tableOptions.columnCandidates = options.styles.rampCandidates;
+        table = MakeShadeTable(image, palette, tableOptions);
+    }
+    if (options.writeImage)
+        Deliver(paletteName, OutputFor(paletteName, options),
+                table ? EncodeTable(*table, palette, options.imageFormat)
+                      : EncodeImage(image, options.imageFormat),
+                guard, group);
+    if (!options.styles.preview.empty()) {
+        const std::vector<LandCell> land = LandCells(options.styles.previewColours);
+        const PreviewImage preview =
+            table ? DrawPreview(land, *table, palette) : DrawPreview(land, image);
+        Deliver(paletteName, {false, PreviewFor(paletteName, options)}, EncodePreview(preview),
+                guard, group);
+    }
     if (options.reportOutput.empty() && options.reportImageOutput.empty())
         return;
     const TableQuality quality = table ? MeasureTable(image, palette, *table) : MeasureImage(image);
@@ -105,7 +118,7 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options, Outpu
     if (!options.paletteOutput.empty())
         Deliver(paletteName, TargetNamed(options.paletteOutput), EncodePaletteFile(palette), guard,
                 group);
-    if (options.writeImage)
+    if (options.writeImage || !options.styles.preview.empty())
         WriteShading(paletteName, palette, options, guard, group, report);
 }
 

@@ -15,10 +15,10 @@ class PngImage {
   public:
     // colourMap: red, green, blue of 256 colours for an indexed image, one byte a pixel;
     // nullptr for red, green, blue pixels.
-    explicit PngImage(const std::uint8_t* colourMap) : colourMap_(colourMap) {
+    PngImage(int width, int height, const std::uint8_t* colourMap) : colourMap_(colourMap) {
         image_.version = PNG_IMAGE_VERSION;
-        image_.width = ShadingImage::Width;
-        image_.height = ShadingImage::Height;
+        image_.width = static_cast<png_uint_32>(width);
+        image_.height = static_cast<png_uint_32>(height);
         image_.format = colourMap ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
         image_.colormap_entries = colourMap ? PaletteEntryCount : 0;
     }
@@ -44,18 +44,21 @@ class PngImage {
 
 } // namespace
 
+std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const ColorValue> pixels) {
+    std::vector<std::uint8_t> rows;
+    rows.reserve(pixels.size() * 3);
+    for (const ColorValue color : pixels)
+        rows.insert(rows.end(), {RedOf(color), GreenOf(color), BlueOf(color)});
+    return PngImage(width, height, nullptr).Encode(rows.data());
+}
+
 std::vector<std::uint8_t> EncodePng(const ShadingImage& image) {
-    std::array<std::uint8_t, ShadingImage::PixelCount * 3> pixels{};
-    std::size_t at = 0;
-    for (int y = 0; y < ShadingImage::Height; ++y) {
-        for (int x = 0; x < ShadingImage::Width; ++x) {
-            const ColorValue color = image.Pixel(x, y);
-            pixels[at++] = RedOf(color);
-            pixels[at++] = GreenOf(color);
-            pixels[at++] = BlueOf(color);
-        }
-    }
-    return PngImage(nullptr).Encode(pixels.data());
+    std::vector<ColorValue> pixels;
+    pixels.reserve(ShadingImage::PixelCount);
+    for (int y = 0; y < ShadingImage::Height; ++y)
+        for (int x = 0; x < ShadingImage::Width; ++x)
+            pixels.push_back(image.Pixel(x, y));
+    return EncodeRgbPng(ShadingImage::Width, ShadingImage::Height, pixels);
 }
 
 std::vector<std::uint8_t>
@@ -67,7 +70,8 @@ EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
         colourMap[i * 3 + 1] = GreenOf(palette[i]);
         colourMap[i * 3 + 2] = BlueOf(palette[i]);
     }
-    return PngImage(colourMap.data()).Encode(cells.data());
+    return PngImage(ShadingImage::Width, ShadingImage::Height, colourMap.data())
+        .Encode(cells.data());
 }
 
 } // namespace kestrova

@@ -21,4 +21,7 @@ std::vector<std::uint8_t>
 EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
                  const Palette& palette);
 
+// A picture of width x height colours, row 0 first, as an 8-bit RGB PNG. Failures as EncodePng's.
+std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const ColorValue> pixels);
+
 } // namespace kestrova

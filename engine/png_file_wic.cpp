@@ -17,9 +17,6 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-constexpr UINT Width = ShadingImage::Width;
-constexpr UINT Height = ShadingImage::Height;
-
 std::string SystemText(HRESULT result) {
     char* text = nullptr;
     const DWORD length = ::FormatMessageA(
@@ -62,10 +59,11 @@ class ComForThisThread {
     HRESULT result_;
 };
 
-// One frame of 256 x 64 pixels in the given format, with the colours as its palette when there
-// are any, encoded as PNG into memory.
-std::vector<std::uint8_t> EncodeFrame(const WICPixelFormatGUID& format, UINT stride,
-                                      std::vector<BYTE> pixels, std::span<WICColor> colours) {
+// One frame of width x height pixels in the given format, with the colours as its palette when
+// there are any, encoded as PNG into memory.
+std::vector<std::uint8_t> EncodeFrame(UINT width, UINT height, const WICPixelFormatGUID& format,
+                                      UINT stride, std::vector<BYTE> pixels,
+                                      std::span<WICColor> colours) {
     const ComForThisThread com;
     ComPtr<IWICImagingFactory> factory;
     Check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
@@ -80,7 +78,7 @@ std::vector<std::uint8_t> EncodeFrame(const WICPixelFormatGUID& format, UINT str
     ComPtr<IWICBitmapFrameEncode> frame;
     Check(encoder->CreateNewFrame(&frame, nullptr), "making the image");
     Check(frame->Initialize(nullptr), "starting the image");
-    Check(frame->SetSize(Width, Height), "sizing the image");
+    Check(frame->SetSize(width, height), "sizing the image");
     // The encoder may offer another format than the one asked for; pixels laid out for one
     // would be read as the other.
     WICPixelFormatGUID granted = format;
@@ -95,7 +93,7 @@ std::vector<std::uint8_t> EncodeFrame(const WICPixelFormatGUID& format, UINT str
               "filling the palette");
         Check(frame->SetPalette(palette.Get()), "setting the palette");
     }
-    Check(frame->WritePixels(Height, stride, static_cast<UINT>(pixels.size()), pixels.data()),
+    Check(frame->WritePixels(height, stride, static_cast<UINT>(pixels.size()), pixels.data()),
           "writing the pixels");
     Check(frame->Commit(), "finishing the image");
     Check(encoder->Commit(), "finishing the file");
@@ -114,19 +112,30 @@ std::vector<std::uint8_t> EncodeFrame(const WICPixelFormatGUID& format, UINT str
 
 } // namespace
 
-std::vector<std::uint8_t> EncodePng(const ShadingImage& image) {
-    // Windows keeps 24-bit pixels as blue, green, red; each row of 768 bytes is already a
-    // multiple of four.
-    constexpr UINT Stride = Width * 3;
-    std::vector<BYTE> pixels;
-    pixels.reserve(std::size_t{Stride} * Height);
-    for (int y = 0; y < ShadingImage::Height; ++y) {
-        for (int x = 0; x < ShadingImage::Width; ++x) {
-            const ColorValue color = image.Pixel(x, y);
-            pixels.insert(pixels.end(), {BlueOf(color), GreenOf(color), RedOf(color)});
+std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const ColorValue> pixels) {
+    // Windows keeps 24-bit pixels as blue, green, red, each row padded to a multiple of four.
+    const UINT stride = (static_cast<UINT>(width) * 3 + 3) / 4 * 4;
+    std::vector<BYTE> rows(std::size_t{stride} * static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        BYTE* row = rows.data() + y * stride;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            const ColorValue color = pixels[y * static_cast<std::size_t>(width) + x];
+            row[x * 3] = BlueOf(color);
+            row[x * 3 + 1] = GreenOf(color);
+            row[x * 3 + 2] = RedOf(color);
         }
     }
-    return EncodeFrame(GUID_WICPixelFormat24bppBGR, Stride, std::move(pixels), {});
+    return EncodeFrame(static_cast<UINT>(width), static_cast<UINT>(height),
+                       GUID_WICPixelFormat24bppBGR, stride, std::move(rows), {});
+}
+
+std::vector<std::uint8_t> EncodePng(const ShadingImage& image) {
+    std::vector<ColorValue> pixels;
+    pixels.reserve(ShadingImage::PixelCount);
+    for (int y = 0; y < ShadingImage::Height; ++y)
+        for (int x = 0; x < ShadingImage::Width; ++x)
+            pixels.push_back(image.Pixel(x, y));
+    return EncodeRgbPng(ShadingImage::Width, ShadingImage::Height, pixels);
 }
 
 std::vector<std::uint8_t>
@@ -137,8 +146,8 @@ EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
     for (std::size_t i = 0; i < PaletteEntryCount; ++i)
         colours[i] = 0xFF000000u | WICColor{RedOf(palette[i])} << 16 |
                      WICColor{GreenOf(palette[i])} << 8 | BlueOf(palette[i]);
-    return EncodeFrame(GUID_WICPixelFormat8bppIndexed, Width,
-                       std::vector<BYTE>(cells.begin(), cells.end()), colours);
+    return EncodeFrame(ShadingImage::Width, ShadingImage::Height, GUID_WICPixelFormat8bppIndexed,
+                       ShadingImage::Width, std::vector<BYTE>(cells.begin(), cells.end()), colours);
 }
 
 } // namespace kestrova

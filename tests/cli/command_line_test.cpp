@@ -500,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "option '--write-palette' takes one palette, but 2 were given"},
         RejectedCase{"no_image_alone",
                      {"--no-image", "a.gpl"},
-                     "option '--no-image' needs '--write-palette'"},
+                     "option '--no-image' needs '--write-palette' or '--preview'"},
         RejectedCase{"no_image_with_a_value",
                      {"--no-image=yes", "--write-palette", "p.dat", "a.gpl"},
                      "option '--no-image' takes no value"},

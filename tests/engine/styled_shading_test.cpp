@@ -1,3 +1,4 @@
+#include "colour_difference.h"
 #include "linear_light.h"
 #include "styled_shading.h"
 
@@ -30,8 +31,9 @@ Components ComponentsOf(ColorValue color) {
     return {double(RedOf(color)), double(GreenOf(color)), double(BlueOf(color))};
 }
 
+// Whole colours through the reference conversion, apart from the engine's own.
 Oklab LabOf(ColorValue color) {
-    return LabOf(ComponentsOf(color));
+    return SrgbToOklab(color);
 }
 
 double Lightness(const Oklab& lab) {
