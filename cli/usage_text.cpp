@@ -16,7 +16,7 @@ std::string CalibrationRange() {
 } // namespace
 
 std::string HelpText() {
-    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST]] [--report FILE] [--report-image FILE] [--palette-format FORMAT] [--write-palette FILE [--no-image]] PALETTE...
+    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] [--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] [--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] [--palette-format FORMAT] [--write-palette FILE [--no-image]] PALETTE...
 Draws the land-shading image of each palette file (256 colours) and saves it as a 256 x 64
 Windows bitmap beside the palette, its extension replaced by .bmp. With --table it saves
 instead the shading table of palette indices that palette engines shade with.
@@ -68,7 +68,23 @@ Options:
       --write-palette FILE
                         write the palette (one only) to FILE as a 1024-byte Kestrova
                         palette, each fourth byte 0; "-" writes it to standard output
-      --no-image        write no image, only the palette of --write-palette
+      --no-image        write no image, only the palette of --write-palette or the preview
+      --shading linear|oklab
+                        how shades are made: linear (the default) moves every component
+                        alike; oklab keeps the colour's hue and chroma at the lightness of
+                        the linear shade, narrowing chroma where sRGB cannot show it
+      --hue-shift DEGREES
+                        with --shading oklab: the hue turns -DEGREES by row 0 and +DEGREES
+                        by row 63, in proportion between (-180 to 180, default 0)
+      --fade COLOR      the dark rows blend toward COLOR (#RRGGBB) instead of darkening,
+                        reaching it at row 0 with a dark calibration of 5
+      --ramps LIST      with --table: each column takes only indices of its own ramp;
+                        LIST is a ramp size (16) or ranges (0-15,16-31,32-63)
+      --preview FILE    also write a 512 x 256 PNG of a landscape shaded with the run's
+                        table or image; with --output-dir, one per palette named
+                        PALETTE-FILE in that folder
+      --preview-colours FIRST-LAST
+                        the columns the landscape's heights spread over (default 0-255)
   -h, --help            show this help and exit
       --version         show the version and exit
 

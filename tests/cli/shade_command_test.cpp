@@ -477,6 +477,8 @@ TEST_F(ShadeCommand, HelpShowsTheUsageAndWritesNothing) {
                               "[--table [--match MATCHER] [--exclude LIST] [--fullbright LIST]] "
                               "[--report FILE] [--report-image FILE] "
                               "[--palette-format FORMAT] [--write-palette FILE [--no-image]] "
+                              "[--shading linear|oklab] [--hue-shift DEGREES] [--fade COLOR] "
+                              "[--ramps LIST] [--preview FILE [--preview-colours RANGE]] "
                               "PALETTE...\n";
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardError, "");
