@@ -1,15 +1,17 @@
 #include "preview_output.h"
 
+#include "path_name.h"
+
 namespace kestrova::cli {
 
 std::filesystem::path PreviewFor(const std::string& palette, const ShadeOptions& options) {
-    const std::string& preview = options.styles.preview;
+    const std::filesystem::path preview = PathFromName(options.styles.preview);
     if (options.outputMode != OutputMode::IntoFolder)
-        return std::filesystem::path(preview);
-    std::filesystem::path name = std::filesystem::path(palette).stem();
+        return preview;
+    std::filesystem::path name = PathFromName(palette).stem();
     name += "-";
-    name += std::filesystem::path(preview);
-    return std::filesystem::path(options.output) / name;
+    name += preview;
+    return PathFromName(options.output) / name;
 }
 
 } // namespace kestrova::cli

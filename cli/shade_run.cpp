@@ -11,6 +11,7 @@
 #include "png_file.h"
 #include "preview_output.h"
 #include "quality_heat_map.h"
+#include "ramp_cost.h"
 #include "save_group.h"
 #include "shade_table.h"
 #include "shading_image.h"
@@ -93,8 +94,13 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
     if (!options.reportOutput.empty()) {
         const std::optional<Matcher> matcher =
             table ? std::optional(options.table.matcher) : std::nullopt;
-        report += ReportLine(
-            {paletteName, matcher, options.darkCalibration, options.lightCalibration}, quality);
+        std::optional<RampCost> ramps;
+        if (table && !options.styles.rampCandidates.empty())
+            ramps = MeasureRampCost(image, palette, MakeShadeTable(image, palette, options.table),
+                                    *table);
+        report +=
+            ReportLine({paletteName, matcher, options.darkCalibration, options.lightCalibration},
+                       quality, ramps);
     }
     if (!options.reportImageOutput.empty())
         Deliver(paletteName, TargetNamed(options.reportImageOutput), EncodePng(HeatMap(quality)),

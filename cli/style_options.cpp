@@ -1,5 +1,6 @@
 #include "style_options.h"
 
+#include "path_name.h"
 #include "ramp_list.h"
 #include "style_values.h"
 
@@ -72,7 +73,7 @@ std::optional<std::string> StyleProblem(const StyleOptions& options, const Style
         return "option '--preview-colours' needs '--preview'";
     if (options.preview.empty())
         return std::nullopt;
-    if (context.intoFolder && std::filesystem::path(options.preview).has_parent_path())
+    if (context.intoFolder && PathFromName(options.preview).has_parent_path())
         return "option '--preview' with '--output-dir' needs a file name without a folder, not '" +
                options.preview + "'";
     if (!context.intoFolder && context.palettes > 1)

@@ -12,9 +12,14 @@ Json Summary(const DistanceSummary& summary) {
     return {{"mean", summary.mean}, {"p95", summary.p95}, {"max", summary.max}};
 }
 
+Json Summary(const CostSummary& summary) {
+    return {{"mean", summary.mean}, {"max", summary.max}};
+}
+
 } // namespace
 
-std::string ReportLine(const ReportSubject& subject, const TableQuality& quality) {
+std::string ReportLine(const ReportSubject& subject, const TableQuality& quality,
+                       const std::optional<RampCost>& ramps) {
     Json line;
     line["palette"] = subject.palette;
     line["matcher"] = subject.matcher ? Json(std::string(MatcherName(*subject.matcher))) : Json();
@@ -25,6 +30,11 @@ std::string ReportLine(const ReportSubject& subject, const TableQuality& quality
     line["deltaE_2000"] = Summary(quality.deltaE2000);
     line["lightness_reversals"] = quality.lightnessReversals;
     line["identity_row"] = quality.identityRow;
+    if (ramps) {
+        line["ramp_cells_moved"] = ramps->cellsMoved;
+        line["ramp_cost_ok"] = Summary(ramps->deltaEOk);
+        line["ramp_cost_2000"] = Summary(ramps->deltaE2000);
+    }
     // A file name is bytes, not always UTF-8, and JSON text must be.
     return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

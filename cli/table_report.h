@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ramp_cost.h"
 #include "shade_table.h"
 #include "table_quality.h"
 
@@ -18,6 +19,8 @@ struct ReportSubject {
 };
 
 // One JSON object and a line end. Bytes of the palette's name that are not UTF-8 show as U+FFFD.
-std::string ReportLine(const ReportSubject& subject, const TableQuality& quality);
+// With ramps kept apart, what that cost.
+std::string ReportLine(const ReportSubject& subject, const TableQuality& quality,
+                       const std::optional<RampCost>& ramps);
 
 } // namespace kestrova::cli

@@ -472,14 +472,12 @@ TEST_F(ShadeCommand, HelpShowsTheUsageAndWritesNothing) {
 
     const ChildOutcome run = Run({"pal.dat", "--help"});
 
-    const std::string usage = "Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] "
-                              "[-o FILE | --output-dir DIR] [--format bmp|png|raw] "
-                              "[--table [--match MATCHER] [--exclude LIST] [--fullbright LIST]] "
-                              "[--report FILE] [--report-image FILE] "
-                              "[--palette-format FORMAT] [--write-palette FILE [--no-image]] "
-                              "[--shading linear|oklab] [--hue-shift DEGREES] [--fade COLOR] "
-                              "[--ramps LIST] [--preview FILE [--preview-colours RANGE]] "
-                              "PALETTE...\n";
+    const std::string usage =
+        "Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] "
+        "[--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] "
+        "[--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] "
+        "[--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] "
+        "[--palette-format FORMAT] [--write-palette FILE [--no-image]] PALETTE...\n";
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardError, "");
     EXPECT_EQ(TextOf(run.standardOutput).substr(0, usage.size()), usage);

@@ -7,6 +7,7 @@
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #ifdef _WIN32
 #include "wic_png_reader.h"
@@ -120,13 +121,36 @@ TEST_F(ShadeStyles, RampsKeepEveryCellInItsColumnsRamp) {
     EXPECT_GT(leftTheirRamp, 0) << "the palette needs no ramps: the test proves nothing";
 }
 
+// The cells that moved are those that differ from the table without ramps, and in the matcher's
+// own distance a moved cell can only have got farther.
 TEST_F(ShadeStyles, ReportSaysWhatKeepingTheRampsApartCost) {
+    ASSERT_EQ(Run({"--table", "--format", "raw", "-o", "all.raw", "pal0-a.dat"}).exitStatus, 0);
     const ChildOutcome run = Run({"--table", "--format", "raw", "--ramps", "16", "--report", "-",
-                                  "-o", "t.raw", "pal0-a.dat"});
+                                  "-o", "ramps.raw", "pal0-a.dat"});
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-    const std::string report(run.standardOutput.begin(), run.standardOutput.end());
-    EXPECT_NE(report.find("\"ramp_cells_moved\":"), std::string::npos) << report;
-    EXPECT_NE(report.find("\"ramp_cost_ok\":{\"max\":"), std::string::npos) << report;
+    const Bytes all = Read("all.raw");
+    const Bytes ramps = Read("ramps.raw");
+    ASSERT_EQ(all.size(), ramps.size());
+    int moved = 0;
+    for (std::size_t cell = 0; cell < all.size(); ++cell)
+        moved += all[cell] != ramps[cell];
+
+    const nlohmann::json report =
+        nlohmann::json::parse(std::string(run.standardOutput.begin(), run.standardOutput.end()));
+    EXPECT_GT(moved, 0) << "the palette needs no ramps: the test proves nothing";
+    EXPECT_EQ(report.at("ramp_cells_moved"), moved);
+    const double mean = report.at("ramp_cost_ok").at("mean");
+    const double max = report.at("ramp_cost_ok").at("max");
+    EXPECT_GT(mean, 0);
+    EXPECT_GE(max, mean);
+    EXPECT_TRUE(report.at("ramp_cost_2000").contains("mean"));
+    EXPECT_TRUE(report.at("ramp_cost_2000").contains("max"));
+
+    const ChildOutcome without =
+        Run({"--table", "--format", "raw", "--report", "-", "-o", "t.raw", "pal0-a.dat"});
+    EXPECT_FALSE(nlohmann::json::parse(
+                     std::string(without.standardOutput.begin(), without.standardOutput.end()))
+                     .contains("ramp_cells_moved"));
 }
 
 // Every pixel of a PNG file as a colour, row by row from the top, and its size.
