@@ -1,5 +1,7 @@
 #include "ui/win32/image_control.h"
 
+#include "image_scaling.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +13,8 @@ void RegisterImageClass(WNDPROC procedure) {
     WNDCLASSA windowClass{};
     if (::GetClassInfoA(::GetModuleHandleA(nullptr), ImageClassName, &windowClass))
         return;
+    // The whole image follows the control's size: any change of size repaints all of it.
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = ::GetModuleHandleA(nullptr);
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
@@ -22,12 +26,12 @@ void RegisterImageClass(WNDPROC procedure) {
 
 } // namespace
 
-BITMAPINFO ImageBitmapInfo() {
+BITMAPINFO ImageBitmapInfo(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kestrova::ShadingImage::Width;
+    info.bmiHeader.biWidth = width;
     // A negative height: the first row is the top one.
-    info.bmiHeader.biHeight = -kestrova::ShadingImage::Height;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -73,33 +77,33 @@ LRESULT CALLBACK TImage::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 void TImage::Paint() {
     using kestrova::ShadingImage;
-    // Top-down rows of blue, green, red and an unused byte: the ColorValue with red and blue
-    // swapped.
-    std::vector<std::uint32_t> pixels(ShadingImage::PixelCount);
-    for (int y = 0; y < ShadingImage::Height; ++y)
-        for (int x = 0; x < ShadingImage::Width; ++x) {
-            const kestrova::ColorValue color = Bitmap()->Pixel(x, y);
-            pixels[static_cast<std::size_t>(y) * ShadingImage::Width + x] =
-                kestrova::BlueOf(color) | std::uint32_t{kestrova::GreenOf(color)} << 8 |
-                std::uint32_t{kestrova::RedOf(color)} << 16;
-        }
-    const BITMAPINFO info = ImageBitmapInfo();
-
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(Handle, &paint);
     RECT client;
     ::GetClientRect(Handle, &client);
-    // The area beyond the bitmap, where the control is larger than 256 x 64, stays white.
-    const HBRUSH white = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-    if (client.right > ShadingImage::Width) {
-        RECT right{ShadingImage::Width, 0, client.right, client.bottom};
-        ::FillRect(dc, &right, white);
+    // The image fills the box, which above 100 % text size is larger than the image.
+    const int width = client.right;
+    const int height = client.bottom;
+    if (width > 0 && height > 0) {
+        std::vector<int> columns(static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x)
+            columns[static_cast<std::size_t>(x)] =
+                kestrova::ui::ImagePixelAt(x, width, ShadingImage::Width);
+        // Top-down rows of blue, green, red and an unused byte: the ColorValue with red and blue
+        // swapped.
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+        auto at = pixels.begin();
+        for (int y = 0; y < height; ++y) {
+            const int row = kestrova::ui::ImagePixelAt(y, height, ShadingImage::Height);
+            for (const int column : columns) {
+                const kestrova::ColorValue color = Bitmap()->Pixel(column, row);
+                *at++ = kestrova::BlueOf(color) | std::uint32_t{kestrova::GreenOf(color)} << 8 |
+                        std::uint32_t{kestrova::RedOf(color)} << 16;
+            }
+        }
+        const BITMAPINFO info = ImageBitmapInfo(width, height);
+        ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0,
+                            0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
     }
-    if (client.bottom > ShadingImage::Height) {
-        RECT below{0, ShadingImage::Height, ShadingImage::Width, client.bottom};
-        ::FillRect(dc, &below, white);
-    }
-    ::SetDIBitsToDevice(dc, 0, 0, ShadingImage::Width, ShadingImage::Height, 0, 0, 0,
-                        ShadingImage::Height, pixels.data(), &info, DIB_RGB_COLORS);
     ::EndPaint(Handle, &paint);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The image control: shows the ShadingImage, its bitmap, unscaled at its top left. Until the first
-// palette load there is no bitmap and the control shows the window's background.
+// The image control: shows the ShadingImage, its bitmap, filling the control, which is larger than
+// the image above 100 % text size. Until the first palette load there is no bitmap and the
+// control shows the window's background.
 
 #include "shading_image.h"
 
@@ -31,6 +32,7 @@ class TImage {
     static inline const std::optional<kestrova::ShadingImage> none_;
 };
 
-// The layout the image is painted from and read back in: 256 x 64, top-down rows, 32 bits a
-// pixel of blue, green, red and an unused byte.
-BITMAPINFO ImageBitmapInfo();
+// The layout the image is painted from and read back in: width x height, 256 x 64 unless the
+// control is larger, top-down rows, 32 bits a pixel of blue, green, red and an unused byte.
+BITMAPINFO ImageBitmapInfo(int width = kestrova::ShadingImage::Width,
+                           int height = kestrova::ShadingImage::Height);
