@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -28,6 +29,7 @@ constexpr auto UnansweredLimit = std::chrono::seconds(20);
 struct FileAnswer {
     std::shared_ptr<FileDialogSeen> seen;
     std::optional<std::string> name;
+    std::string fileType;
 };
 struct BoxAnswer {
     std::shared_ptr<MessageBoxSeen> seen;
@@ -115,7 +117,17 @@ void AnswerFile(HWND dialog, const FileAnswer& answer) {
     seen.selectedFilter = static_cast<int>(::SendMessageA(types, CB_GETCURSEL, 0, 0));
     const HWND nameBox = FileNameBox(dialog);
     seen.proposedName = TextOf(nameBox);
-    if (answer.name) {
+    const auto typeChosen = std::ranges::find(seen.filters, answer.fileType);
+    if (answer.name && !answer.fileType.empty() && typeChosen == seen.filters.end()) {
+        ::PostMessageA(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    } else if (answer.name) {
+        if (!answer.fileType.empty()) {
+            // Picked from the dropped list: selected, then confirmed as the list closes.
+            ::SendMessageA(types, CB_SETCURSEL, typeChosen - seen.filters.begin(), 0);
+            for (const WORD code : {CBN_SELCHANGE, CBN_SELENDOK})
+                ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, code),
+                               reinterpret_cast<LPARAM>(types));
+        }
         ::SetWindowTextA(nameBox, answer.name->c_str());
         ::PostMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     } else {
@@ -205,9 +217,10 @@ void CALLBACK AnswerShownDialog(HWND, UINT, UINT_PTR, DWORD) {
 
 } // namespace
 
-std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<std::string> name) {
+std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<std::string> name,
+                                                 std::string fileType) {
     auto seen = std::make_shared<FileDialogSeen>();
-    State().expected.push_back(FileAnswer{seen, std::move(name)});
+    State().expected.push_back(FileAnswer{seen, std::move(name), std::move(fileType)});
     return seen;
 }
 

@@ -36,9 +36,11 @@ struct MessageBoxSeen {
     HWND owner = nullptr;
 };
 
-// Waits for the next file dialog; types name into its file name box and presses Open or Save,
-// or, without a name, presses Cancel. Call before the click that opens the dialog.
-std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<std::string> name);
+// Waits for the next file dialog; chooses fileType, when given, in its list of types, types name
+// into its file name box and presses Open or Save, or, without a name, presses Cancel. A type the
+// dialog does not list cancels it. Call before the click that opens the dialog.
+std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<std::string> name,
+                                                 std::string fileType = {});
 
 // Waits for the next message box, reads it, runs whileShown and presses OK.
 std::shared_ptr<MessageBoxSeen> AnswerMessageBox(std::function<void()> whileShown = {});

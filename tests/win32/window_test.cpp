@@ -10,6 +10,7 @@
 #include "temp_folder.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/application.h"
+#include "wic_png_reader.h"
 #include "window_design.h"
 #include "window_driver.h"
 
@@ -29,13 +30,16 @@ using kestrova::EncodeBitmap;
 using kestrova::MakeColor;
 using kestrova::ShadingImage;
 using kestrova::White;
+using kestrova::testing_support::DecodePngWithWic;
 using kestrova::testing_support::EngineImage;
 using kestrova::testing_support::Filled;
 using kestrova::testing_support::FirstDifference;
 using kestrova::testing_support::PaletteFileBytes;
 using kestrova::testing_support::ReadBytes;
+using kestrova::testing_support::RgbPixelsOf;
 using kestrova::testing_support::TempFolder;
 using kestrova::testing_support::TestPalette;
+using kestrova::testing_support::WicPng;
 using kestrova::testing_support::WriteBytes;
 using namespace kestrova::win32_testing;
 
@@ -726,7 +730,9 @@ TEST_F(WindowTest, SavedFileIsTheEngineImageAndTheDialogAsksNothing) {
     auto seen = SaveAs(PathOf("shades"));
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->title, "Save As");
-    EXPECT_EQ(seen->filters, std::vector<std::string>{"Windows Bitmap (*.bmp)"});
+    EXPECT_EQ(seen->filters,
+              (std::vector<std::string>{"Windows Bitmap (*.bmp)", "PNG Image (*.png)"}));
+    EXPECT_EQ(seen->selectedFilter, 0);
     EXPECT_EQ(seen->owner, Form2->Handle);
     EXPECT_EQ(ReadBytes(PathOf("shades.bmp")), BitmapOf(EngineImage(palette, 1, 4)));
     EXPECT_EQ(EnabledNow(), AfterGeneration);
@@ -739,6 +745,36 @@ TEST_F(WindowTest, SavedFileIsTheEngineImageAndTheDialogAsksNothing) {
     Click(Form2->Button3);
     ASSERT_TRUE(next->shown);
     EXPECT_EQ(next->proposedName, "old");
+}
+
+// The type picked in the dialog's list reaches the file: read back through WIC, the image's
+// colours.
+TEST_F(WindowTest, PngChosenInTheDialogIsWrittenAndProposedNext) {
+    const kestrova::Palette palette = TestPalette(7);
+    ASSERT_TRUE(Load(palette));
+    Generate();
+    const std::string type = "PNG Image (*.png)";
+    auto seen = AnswerFileDialog(PathOf("shades"), type);
+    Click(Form2->Button3);
+    ASSERT_TRUE(seen->shown);
+    const WicPng png = DecodePngWithWic(ReadBytes(PathOf("shades.png")));
+    ASSERT_EQ(png.width, 256u);
+    ASSERT_EQ(png.height, 64u);
+    const ShadingImage expected = EngineImage(palette, 3, 3);
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < ShadingImage::Height; ++y)
+        for (int x = 0; x < ShadingImage::Width; ++x)
+            for (const std::uint8_t part :
+                 {kestrova::RedOf(expected.Pixel(x, y)), kestrova::GreenOf(expected.Pixel(x, y)),
+                  kestrova::BlueOf(expected.Pixel(x, y))})
+                rgb.push_back(part);
+    EXPECT_EQ(RgbPixelsOf(png), rgb);
+    auto next = AnswerFileDialog(std::nullopt);
+    Click(Form2->Button3);
+    ASSERT_TRUE(next->shown);
+    EXPECT_EQ(next->proposedName, "shades");
+    ASSERT_GE(next->selectedFilter, 0);
+    EXPECT_EQ(next->filters.at(static_cast<std::size_t>(next->selectedFilter)), type);
 }
 
 TEST_F(WindowTest, FailingSaveShowsTheDefaultErrorDisplay) {

@@ -30,12 +30,18 @@ inline constexpr std::array<FileFilter, 3> OpenDialogFilters{
     FileFilter{"All Files (*)", "*"}};
 #endif
 
-// The save dialog has no title of its own: the platform's for a save dialog.
-inline constexpr std::array<FileFilter, 1> SaveDialogFilters{
-    FileFilter{"Windows Bitmap (*.bmp)", "*.bmp"}};
+// What Save As writes, in the order its dialog lists the types: the image as a bitmap (first, and
+// selected when the dialog first opens) or as a PNG.
+enum class SaveType { Bitmap, Png };
 
-// The name an image chosen as fileName is written under: ".bmp" appended, whatever the name
-// already ends with.
-std::string AppendBitmapExtension(std::string_view fileName);
+// The save dialog has no title of its own: the platform's for a save dialog. One filter for each
+// SaveType, in its order.
+inline constexpr std::array<FileFilter, 2> SaveDialogFilters{
+    FileFilter{"Windows Bitmap (*.bmp)", "*.bmp"}, FileFilter{"PNG Image (*.png)", "*.png"}};
+
+// The name a file chosen as fileName is written under: a bitmap gets ".bmp" appended whatever the
+// name ends with; the other types get their extension appended unless the name already ends with
+// it, in any case.
+std::string SavedFileName(std::string_view fileName, SaveType type);
 
 } // namespace kestrova::ui

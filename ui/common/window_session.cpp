@@ -1,9 +1,10 @@
 #include "window_session.h"
 
+#include "atomic_file.h"
 #include "bitmap_file.h"
-#include "file_dialogs.h"
 #include "palette_reading.h"
 #include "palette_to_load.h"
+#include "png_file.h"
 
 #include <utility>
 
@@ -86,13 +87,22 @@ void WindowSession::Generate() {
 }
 
 void WindowSession::SaveAs() {
-    const std::optional<std::string> name = view_.AskImageName(imageName_);
-    if (!name)
+    const std::optional<ChosenSave> chosen = view_.AskImageName(imageName_, saveType_);
+    if (!chosen)
         return;
-    imageName_ = *name;
+    imageName_ = chosen->name;
+    saveType_ = chosen->type;
     if (!image_)
         ClearImage(image_);
-    SaveImage(*image_, AppendBitmapExtension(*name));
+    const std::string name = SavedFileName(chosen->name, chosen->type);
+    switch (chosen->type) {
+    case SaveType::Bitmap:
+        SaveImage(*image_, name);
+        break;
+    case SaveType::Png:
+        WriteFileAtomically(name, EncodePng(*image_));
+        break;
+    }
 }
 
 void WindowSession::Close() {

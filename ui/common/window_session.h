@@ -6,6 +6,7 @@
 // them through a WindowView.
 
 #include "enabled_states.h"
+#include "file_dialogs.h"
 #include "input_file.h"
 #include "palette.h"
 #include "shading_image.h"
@@ -23,6 +24,12 @@ struct Calibrations {
     int light;
 };
 
+// A name chosen in Save As's dialog, and the type chosen there.
+struct ChosenSave {
+    std::string name;
+    SaveType type;
+};
+
 // What the window does on the session's behalf. Every call comes on the window's one thread.
 class WindowView {
   public:
@@ -30,8 +37,9 @@ class WindowView {
 
     // Open Palette's dialog, proposing a name; the name chosen, nothing when cancelled.
     virtual std::optional<std::string> AskPaletteName(const std::string& proposed) = 0;
-    // Save As's dialog, proposing a name; the name chosen, nothing when cancelled.
-    virtual std::optional<std::string> AskImageName(const std::string& proposed) = 0;
+    // Save As's dialog, proposing a name and a type; what was chosen, nothing when cancelled.
+    virtual std::optional<ChosenSave> AskImageName(const std::string& proposed,
+                                                   SaveType proposedType) = 0;
     // Sets the controls, in the order Button1, Button2, Button3, SpinEdit1, SpinEdit2.
     virtual void Enable(const EnabledStates& states) = 0;
     // An expected failure: an error box owned by the window, which returns once answered.
@@ -83,8 +91,8 @@ class WindowSession {
     // Generate: every control held while every pixel is drawn, the progress bar stepped and the
     // waiting messages handled after each one.
     void Generate();
-    // Save As: a name asked for, and the image written under it. A failure throws FileSaveError
-    // with its text, for the default error display.
+    // Save As: a name and a type asked for, and the image written under it as that type. A
+    // failure throws FileSaveError with its text, for the default error display.
     void SaveAs();
     // The window closed: the message loop ends, during a generation only once it has ended.
     void Close();
@@ -101,9 +109,10 @@ class WindowSession {
     InputFileOpener open_;
     kestrova::Palette palette_{};
     std::optional<ShadingImage> image_;
-    // The names chosen last, proposed by the next dialog.
+    // The names, and the type, chosen last, proposed by the next dialog.
     std::string paletteName_;
     std::string imageName_;
+    SaveType saveType_ = SaveType::Bitmap;
     bool openPaletteEnabled_ = true;
     bool generating_ = false;
     bool closeRequested_ = false;

@@ -202,8 +202,18 @@ std::optional<std::string> TForm2::AskPaletteName(const std::string& proposed) {
     return Execute(OpenDialog(OpenDialog1, this), proposed);
 }
 
-std::optional<std::string> TForm2::AskImageName(const std::string& proposed) {
-    return Execute(SaveDialog(SaveDialog1, this), proposed);
+std::optional<ui::ChosenSave> TForm2::AskImageName(const std::string& proposed,
+                                                   ui::SaveType proposedType) {
+    QFileDialog* const dialog = SaveDialog(SaveDialog1, this);
+    // One filter for each type, in the types' order.
+    const QStringList filters = NameFilters(ui::SaveDialogFilters);
+    dialog->selectNameFilter(filters[static_cast<int>(proposedType)]);
+    std::optional<std::string> name = Execute(dialog, proposed);
+    if (!name)
+        return std::nullopt;
+    const auto chosen = filters.indexOf(dialog->selectedNameFilter());
+    return ui::ChosenSave{std::move(*name),
+                          chosen < 0 ? ui::SaveType::Bitmap : static_cast<ui::SaveType>(chosen)};
 }
 
 void TForm2::Enable(const ui::EnabledStates& states) {

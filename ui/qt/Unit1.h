@@ -50,7 +50,8 @@ class TForm2 : public QWidget, private kestrova::ui::WindowView {
 
   private:
     std::optional<std::string> AskPaletteName(const std::string& proposed) override;
-    std::optional<std::string> AskImageName(const std::string& proposed) override;
+    std::optional<kestrova::ui::ChosenSave>
+    AskImageName(const std::string& proposed, kestrova::ui::SaveType proposedType) override;
     void Enable(const kestrova::ui::EnabledStates& states) override;
     void ShowErrorBox(const std::string& text) override;
     void ShowNotice(const std::string& text) override;

@@ -247,11 +247,13 @@ std::optional<std::string> TForm2::AskPaletteName(const std::string& proposed) {
     return OpenDialog1.FileName;
 }
 
-std::optional<std::string> TForm2::AskImageName(const std::string& proposed) {
+std::optional<ChosenSave> TForm2::AskImageName(const std::string& proposed, SaveType proposedType) {
     SaveDialog1.FileName = proposed;
+    // One filter for each type, in the types' order.
+    SaveDialog1.FilterIndex = static_cast<int>(proposedType);
     if (!SaveDialog1.Execute(Handle))
         return std::nullopt;
-    return SaveDialog1.FileName;
+    return ChosenSave{SaveDialog1.FileName, static_cast<SaveType>(SaveDialog1.FilterIndex)};
 }
 
 void TForm2::Enable(const EnabledStates& states) {

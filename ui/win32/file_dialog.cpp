@@ -28,7 +28,7 @@ bool TFileDialog::Execute(HWND owner) {
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = Filter.c_str();
-    dialog.nFilterIndex = 1;
+    dialog.nFilterIndex = static_cast<DWORD>(FilterIndex) + 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
@@ -39,5 +39,6 @@ bool TFileDialog::Execute(HWND owner) {
     if (!chosen)
         return false;
     FileName = name.data();
+    FilterIndex = dialog.nFilterIndex > 0 ? static_cast<int>(dialog.nFilterIndex) - 1 : 0;
     return true;
 }

@@ -14,7 +14,7 @@ class TFileDialog {
   public:
     enum class Kind { Open, Save };
 
-    // An empty title leaves the system's own; the first filter is selected.
+    // An empty title leaves the system's own; the first filter is selected at first.
     TFileDialog(Kind kind, std::string_view title,
                 std::span<const kestrova::ui::FileFilter> filters);
 
@@ -23,6 +23,8 @@ class TFileDialog {
 
     // The full path exactly as chosen or typed; proposed when the dialog opens.
     std::string FileName;
+    // The filter chosen, from 0; selected when the dialog opens.
+    int FilterIndex = 0;
     const std::string Title;
     // The filters as the system takes them: description and pattern, each ended by a null.
     const std::string Filter;

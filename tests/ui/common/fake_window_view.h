@@ -18,6 +18,8 @@ class FakeWindowView : public WindowView {
     // The answers the next dialogs give, in turn: a name, or nothing for Cancel. A dialog with no
     // answer left is cancelled and noted as unexpected.
     std::deque<std::optional<std::string>> answers;
+    // The type the save dialogs answer with.
+    SaveType saveType = SaveType::Bitmap;
     // What the calibration boxes hold.
     Calibrations calibrations{3, 3};
     // Called at each handling of the waiting messages during a generation, with the bar's position.
@@ -25,7 +27,8 @@ class FakeWindowView : public WindowView {
     // Called while an error box is shown, before it is answered.
     std::function<void()> whileErrorBoxShown;
 
-    // What the window showed, in order: "palette dialog <proposed>", "image dialog <proposed>",
+    // What the window showed, in order: "palette dialog <proposed>",
+    // "image dialog <proposed> as <bitmap or png>",
     // "error <text> (<enabled states then>)", "quit (<enabled states then>)".
     std::vector<std::string> shown;
     // The notice shown now.
@@ -48,9 +51,15 @@ class FakeWindowView : public WindowView {
         shown.push_back("palette dialog " + proposed);
         return Answer();
     }
-    std::optional<std::string> AskImageName(const std::string& proposed) override {
-        shown.push_back("image dialog " + proposed);
-        return Answer();
+    std::optional<ChosenSave> AskImageName(const std::string& proposed,
+                                           SaveType proposedType) override {
+        const char* const types[] = {"bitmap", "png"};
+        shown.push_back("image dialog " + proposed + " as " +
+                        types[static_cast<int>(proposedType)]);
+        const std::optional<std::string> name = Answer();
+        if (!name)
+            return std::nullopt;
+        return ChosenSave{*name, saveType};
     }
     void Enable(const EnabledStates& states) override {
         states_ = states;

@@ -7,6 +7,7 @@
 #include "bitmap_file.h"
 #include "fake_window_view.h"
 #include "missing_folder_reason.h"
+#include "png_file.h"
 #include "shading_samples.h"
 #include "temp_folder.h"
 
@@ -482,33 +483,53 @@ TEST_F(WindowFlow, ClosingDuringAGenerationLetsTheImageFinishThenQuits) {
 
 struct SaveNameCase {
     const char* name;
+    SaveType type;
     const char* typed;
     const char* written;
 };
 
+// What a save of the type writes for the image.
+std::vector<std::uint8_t> SavedBytes(SaveType type, const ShadingImage& image) {
+    switch (type) {
+    case SaveType::Bitmap:
+        return BitmapOf(image);
+    case SaveType::Png:
+        return EncodePng(image);
+    }
+    return {};
+}
+
 class SaveName : public WindowFlow, public testing::WithParamInterface<SaveNameCase> {};
 
-TEST_P(SaveName, GetsBmpAppendedAndIsProposedNextAsTyped) {
+TEST_P(SaveName, GetsItsTypesExtensionAndIsProposedNextAsTypedWithItsType) {
     Load(TestPalette(7));
     view.calibrations = {1, 4};
     session.Generate();
+    view.saveType = GetParam().type;
     SaveAs(GetParam().typed);
-    EXPECT_EQ(ReadBytes(PathOf(GetParam().written)), BitmapOf(EngineImage(TestPalette(7), 1, 4)));
+    EXPECT_EQ(ReadBytes(PathOf(GetParam().written)),
+              SavedBytes(GetParam().type, EngineImage(TestPalette(7), 1, 4)));
     std::vector<std::string> entries = folder.Entries();
     std::ranges::sort(entries);
     EXPECT_EQ(entries, (std::vector<std::string>{"pal0-test.dat", GetParam().written}));
     EXPECT_EQ(view.EnabledNow(), AfterGeneration);
     view.answers.push_back(std::nullopt);
     session.SaveAs();
-    EXPECT_EQ(view.shown.back(), "image dialog " + PathOf(GetParam().typed));
+    const char* const types[] = {"bitmap", "png"};
+    EXPECT_EQ(view.shown.back(), "image dialog " + PathOf(GetParam().typed) + " as " +
+                                     types[static_cast<int>(GetParam().type)]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SaveName,
-                         testing::Values(SaveNameCase{"plain", "x", "x.bmp"},
-                                         SaveNameCase{"with_bmp", "x.bmp", "x.bmp.bmp"},
-                                         SaveNameCase{"other_extension", "x.png", "x.png.bmp"},
-                                         SaveNameCase{"trailing_full_stop", "x.", "x..bmp"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveName,
+    testing::Values(SaveNameCase{"bitmap_plain", SaveType::Bitmap, "x", "x.bmp"},
+                    SaveNameCase{"bitmap_with_bmp", SaveType::Bitmap, "x.bmp", "x.bmp.bmp"},
+                    SaveNameCase{"bitmap_other_extension", SaveType::Bitmap, "x.png", "x.png.bmp"},
+                    SaveNameCase{"bitmap_trailing_full_stop", SaveType::Bitmap, "x.", "x..bmp"},
+                    SaveNameCase{"png_plain", SaveType::Png, "x", "x.png"},
+                    SaveNameCase{"png_with_png", SaveType::Png, "x.PNG", "x.PNG"},
+                    SaveNameCase{"png_other_extension", SaveType::Png, "x.bmp", "x.bmp.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowFlow, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
     WriteBytes(PathOf("old.bmp"), std::vector<std::uint8_t>(10, 1));
@@ -517,7 +538,7 @@ TEST_F(WindowFlow, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
     view.shown.clear();
     SaveAs("old");
     EXPECT_EQ(ReadBytes(PathOf("old.bmp")), BitmapOf(EngineImage(TestPalette(), 3, 3)));
-    EXPECT_EQ(view.shown, std::vector<std::string>{"image dialog "});
+    EXPECT_EQ(view.shown, std::vector<std::string>{"image dialog  as bitmap"});
 }
 
 TEST_F(WindowFlow, CancellingSaveChangesNothing) {

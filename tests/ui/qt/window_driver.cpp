@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -77,14 +78,14 @@ int RunTests(QObject& tests, int argc, char** argv) {
     return QTest::qExec(&tests, argc, argv);
 }
 
-std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name) {
+std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name, QString fileType) {
     auto seen = std::make_shared<FileDialogSeen>();
     // Once the name is typed, Enter is pressed again until the dialog closes, in case the
     // completion list took the first one. Its closing is caught as it happens: the same dialog
     // may open again before the next look.
     auto typedInto = std::make_shared<QPointer<QFileDialog>>();
     auto closed = std::make_shared<bool>(false);
-    Poll([seen, name, typedInto, closed] {
+    Poll([seen, name, fileType, typedInto, closed] {
         if (*closed || (seen->shown && typedInto->isNull()))
             return true;
         if (QFileDialog* dialog = typedInto->data()) {
@@ -120,6 +121,19 @@ std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name) {
         if (!name) {
             Click(buttons->button(QDialogButtonBox::Cancel));
             return true;
+        }
+        if (!fileType.isEmpty()) {
+            // Chosen with the arrow keys in the list of types, as a person can.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            const int wanted = types ? types->findText(fileType) : -1;
+            if (wanted < 0) {
+                Click(buttons->button(QDialogButtonBox::Cancel));
+                return true;
+            }
+            types->setFocus(Qt::TabFocusReason);
+            while (types->currentIndex() != wanted)
+                QTest::keyClick(types, types->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+            edit->setFocus(Qt::TabFocusReason);
         }
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, *name);

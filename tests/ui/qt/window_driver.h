@@ -59,9 +59,11 @@ struct MessageBoxSeen {
     QWidget* owner = nullptr;
 };
 
-// Waits for the next file dialog; types name into its file name box and presses Enter, or,
-// without a name, presses Cancel. Call before the click that opens the dialog.
-std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name);
+// Waits for the next file dialog; chooses fileType, when given, in its list of types, types name
+// into its file name box and presses Enter, or, without a name, presses Cancel. A type the dialog
+// does not list cancels it. Call before the click that opens the dialog.
+std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<QString> name,
+                                                 QString fileType = {});
 
 // Waits for the next message box, reads it, runs whileShown and presses OK.
 std::shared_ptr<MessageBoxSeen> AnswerMessageBox(std::function<void()> whileShown = {});

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -571,7 +572,9 @@ class WindowTest : public QObject {
         QVERIFY(seen->shown);
         // No title of its own: the platform's own for a save dialog.
         QCOMPARE(seen->title, QStringLiteral("Save As"));
-        QCOMPARE(seen->nameFilters, QStringList{QStringLiteral("Windows Bitmap (*.bmp)")});
+        QCOMPARE(seen->nameFilters, (QStringList{QStringLiteral("Windows Bitmap (*.bmp)"),
+                                                 QStringLiteral("PNG Image (*.png)")}));
+        QCOMPARE(seen->selectedNameFilter, QStringLiteral("Windows Bitmap (*.bmp)"));
         QCOMPARE(seen->acceptMode, QFileDialog::AcceptSave);
         QCOMPARE(seen->fileMode, QFileDialog::AnyFile);
         QVERIFY(!seen->confirmsOverwrite);
@@ -596,6 +599,35 @@ class WindowTest : public QObject {
         QVERIFY(next->shown);
         QCOMPARE(next->proposedName, QStringLiteral("shades"));
         QCOMPARE(EnabledNow(), AfterGeneration);
+    }
+
+    void PngChosenInTheDialogIsWrittenAndProposedNext() {
+        const kestrova::Palette palette = TestPalette(7);
+        QVERIFY(Load(palette));
+        Generate();
+        const QString type = QStringLiteral("PNG Image (*.png)");
+        auto seen = AnswerFileDialog(PathOf(QStringLiteral("shades")), type);
+        Click(Form2->Button3);
+        QVERIFY(Reactivate(Form2));
+        QVERIFY(seen->shown);
+        QImage read;
+        QVERIFY(read.load(PathOf(QStringLiteral("shades.png")), "PNG"));
+        QCOMPARE(read.size(), QSize(256, 64));
+        const ShadingImage expected = EngineImage(palette, 3, 3);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const QRgb pixel = read.pixel(x, y);
+                QCOMPARE(MakeColor(static_cast<std::uint8_t>(qRed(pixel)),
+                                   static_cast<std::uint8_t>(qGreen(pixel)),
+                                   static_cast<std::uint8_t>(qBlue(pixel))),
+                         expected.Pixel(x, y));
+            }
+        auto next = AnswerFileDialog(std::nullopt);
+        Click(Form2->Button3);
+        QVERIFY(Reactivate(Form2));
+        QVERIFY(next->shown);
+        QCOMPARE(next->proposedName, QStringLiteral("shades"));
+        QCOMPARE(next->selectedNameFilter, type);
     }
 
     void FailingSaveShowsTheDefaultErrorDisplay() {
