@@ -6,6 +6,7 @@
 #include "bitmap_file.h"
 #include "import_hook.h"
 #include "missing_folder_reason.h"
+#include "shade_table.h"
 #include "shading_samples.h"
 #include "temp_folder.h"
 #include "ui/win32/Unit1.h"
@@ -731,7 +732,8 @@ TEST_F(WindowTest, SavedFileIsTheEngineImageAndTheDialogAsksNothing) {
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->title, "Save As");
     EXPECT_EQ(seen->filters,
-              (std::vector<std::string>{"Windows Bitmap (*.bmp)", "PNG Image (*.png)"}));
+              (std::vector<std::string>{"Windows Bitmap (*.bmp)", "PNG Image (*.png)",
+                                        "Palette Index Table, 8-bit PNG (*.png)"}));
     EXPECT_EQ(seen->selectedFilter, 0);
     EXPECT_EQ(seen->owner, Form2->Handle);
     EXPECT_EQ(ReadBytes(PathOf("shades.bmp")), BitmapOf(EngineImage(palette, 1, 4)));
@@ -747,35 +749,62 @@ TEST_F(WindowTest, SavedFileIsTheEngineImageAndTheDialogAsksNothing) {
     EXPECT_EQ(next->proposedName, "old");
 }
 
+struct SaveTypeCase {
+    const char* name;
+    const char* type;
+    bool indexed;
+};
+
+class SaveTypeTest : public WindowTest, public testing::WithParamInterface<SaveTypeCase> {};
+
 // The type picked in the dialog's list reaches the file: read back through WIC, the image's
-// colours.
-TEST_F(WindowTest, PngChosenInTheDialogIsWrittenAndProposedNext) {
+// colours, or the table's indices with the palette as their colours.
+TEST_P(SaveTypeTest, ChosenInTheDialogIsWrittenAndProposedNext) {
     const kestrova::Palette palette = TestPalette(7);
     ASSERT_TRUE(Load(palette));
     Generate();
-    const std::string type = "PNG Image (*.png)";
-    auto seen = AnswerFileDialog(PathOf("shades"), type);
+    auto seen = AnswerFileDialog(PathOf("shades"), GetParam().type);
     Click(Form2->Button3);
     ASSERT_TRUE(seen->shown);
     const WicPng png = DecodePngWithWic(ReadBytes(PathOf("shades.png")));
     ASSERT_EQ(png.width, 256u);
     ASSERT_EQ(png.height, 64u);
+    ASSERT_EQ(png.format == GUID_WICPixelFormat8bppIndexed, GetParam().indexed);
     const ShadingImage expected = EngineImage(palette, 3, 3);
-    std::vector<std::uint8_t> rgb;
-    for (int y = 0; y < ShadingImage::Height; ++y)
-        for (int x = 0; x < ShadingImage::Width; ++x)
-            for (const std::uint8_t part :
-                 {kestrova::RedOf(expected.Pixel(x, y)), kestrova::GreenOf(expected.Pixel(x, y)),
-                  kestrova::BlueOf(expected.Pixel(x, y))})
-                rgb.push_back(part);
-    EXPECT_EQ(RgbPixelsOf(png), rgb);
+    if (GetParam().indexed) {
+        const kestrova::ShadeTable table =
+            kestrova::MakeShadeTable(expected, palette, kestrova::TableOptions{});
+        EXPECT_EQ(png.pixels, std::vector<std::uint8_t>(table.begin(), table.end()));
+        ASSERT_EQ(png.palette.size(), kestrova::PaletteEntryCount);
+        for (std::size_t i = 0; i < png.palette.size(); ++i) {
+            const ColorValue colour = palette[i];
+            EXPECT_EQ(png.palette[i] & 0xFFFFFF, WICColor{kestrova::RedOf(colour)} << 16 |
+                                                     WICColor{kestrova::GreenOf(colour)} << 8 |
+                                                     kestrova::BlueOf(colour));
+        }
+    } else {
+        std::vector<std::uint8_t> rgb;
+        for (int y = 0; y < ShadingImage::Height; ++y)
+            for (int x = 0; x < ShadingImage::Width; ++x)
+                for (const std::uint8_t part : {kestrova::RedOf(expected.Pixel(x, y)),
+                                                kestrova::GreenOf(expected.Pixel(x, y)),
+                                                kestrova::BlueOf(expected.Pixel(x, y))})
+                    rgb.push_back(part);
+        EXPECT_EQ(RgbPixelsOf(png), rgb);
+    }
     auto next = AnswerFileDialog(std::nullopt);
     Click(Form2->Button3);
     ASSERT_TRUE(next->shown);
     EXPECT_EQ(next->proposedName, "shades");
     ASSERT_GE(next->selectedFilter, 0);
-    EXPECT_EQ(next->filters.at(static_cast<std::size_t>(next->selectedFilter)), type);
+    EXPECT_EQ(next->filters.at(static_cast<std::size_t>(next->selectedFilter)), GetParam().type);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, SaveTypeTest,
+    testing::Values(SaveTypeCase{"png", "PNG Image (*.png)", false},
+                    SaveTypeCase{"index_table", "Palette Index Table, 8-bit PNG (*.png)", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, FailingSaveShowsTheDefaultErrorDisplay) {
     ASSERT_TRUE(Load(TestPalette()));

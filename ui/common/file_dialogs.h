@@ -31,13 +31,15 @@ inline constexpr std::array<FileFilter, 3> OpenDialogFilters{
 #endif
 
 // What Save As writes, in the order its dialog lists the types: the image as a bitmap (first, and
-// selected when the dialog first opens) or as a PNG.
-enum class SaveType { Bitmap, Png };
+// selected when the dialog first opens) or as a PNG, or the palette index table, each pixel the
+// index of the palette colour nearest to it, as an 8-bit indexed PNG.
+enum class SaveType { Bitmap, Png, IndexTable };
 
 // The save dialog has no title of its own: the platform's for a save dialog. One filter for each
 // SaveType, in its order.
-inline constexpr std::array<FileFilter, 2> SaveDialogFilters{
-    FileFilter{"Windows Bitmap (*.bmp)", "*.bmp"}, FileFilter{"PNG Image (*.png)", "*.png"}};
+inline constexpr std::array<FileFilter, 3> SaveDialogFilters{
+    FileFilter{"Windows Bitmap (*.bmp)", "*.bmp"}, FileFilter{"PNG Image (*.png)", "*.png"},
+    FileFilter{"Palette Index Table, 8-bit PNG (*.png)", "*.png"}};
 
 // The name a file chosen as fileName is written under: a bitmap gets ".bmp" appended whatever the
 // name ends with; the other types get their extension appended unless the name already ends with

@@ -5,6 +5,7 @@
 #include "palette_reading.h"
 #include "palette_to_load.h"
 #include "png_file.h"
+#include "shade_table.h"
 
 #include <utility>
 
@@ -101,6 +102,11 @@ void WindowSession::SaveAs() {
         break;
     case SaveType::Png:
         WriteFileAtomically(name, EncodePng(*image_));
+        break;
+    case SaveType::IndexTable:
+        // With the default matcher and no excluded or unshaded colours.
+        WriteFileAtomically(
+            name, EncodeIndexedPng(MakeShadeTable(*image_, palette_, TableOptions{}), palette_));
         break;
     }
 }

@@ -91,8 +91,9 @@ class WindowSession {
     // Generate: every control held while every pixel is drawn, the progress bar stepped and the
     // waiting messages handled after each one.
     void Generate();
-    // Save As: a name and a type asked for, and the image written under it as that type. A
-    // failure throws FileSaveError with its text, for the default error display.
+    // Save As: a name and a type asked for, and the image, or the palette index table of the image
+    // and the palette, written under it as that type. A failure throws FileSaveError with its
+    // text, for the default error display.
     void SaveAs();
     // The window closed: the message loop ends, during a generation only once it has ended.
     void Close();

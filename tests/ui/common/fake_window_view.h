@@ -28,7 +28,7 @@ class FakeWindowView : public WindowView {
     std::function<void()> whileErrorBoxShown;
 
     // What the window showed, in order: "palette dialog <proposed>",
-    // "image dialog <proposed> as <bitmap or png>",
+    // "image dialog <proposed> as <bitmap, png or table>",
     // "error <text> (<enabled states then>)", "quit (<enabled states then>)".
     std::vector<std::string> shown;
     // The notice shown now.
@@ -53,7 +53,7 @@ class FakeWindowView : public WindowView {
     }
     std::optional<ChosenSave> AskImageName(const std::string& proposed,
                                            SaveType proposedType) override {
-        const char* const types[] = {"bitmap", "png"};
+        const char* const types[] = {"bitmap", "png", "table"};
         shown.push_back("image dialog " + proposed + " as " +
                         types[static_cast<int>(proposedType)]);
         const std::optional<std::string> name = Answer();

@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"png_png_not_at_the_end", SaveType::Png, "x.png.old", "x.png.old.png"},
         NameCase{"png_without_full_stop", SaveType::Png, "xpng", "xpng.png"},
         NameCase{"png_only_the_extension", SaveType::Png, ".png", ".png"},
-        NameCase{"png_full_path", SaveType::Png, "/tmp/a.png/x", "/tmp/a.png/x.png"}),
+        NameCase{"png_full_path", SaveType::Png, "/tmp/a.png/x", "/tmp/a.png/x.png"},
+        NameCase{"table_plain_name", SaveType::IndexTable, "x", "x.png"},
+        NameCase{"table_name_with_png", SaveType::IndexTable, "x.PNG", "x.PNG"},
+        NameCase{"table_other_extension", SaveType::IndexTable, "x.dat", "x.dat.png"}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "fake_window_view.h"
 #include "missing_folder_reason.h"
 #include "png_file.h"
+#include "shade_table.h"
 #include "shading_samples.h"
 #include "temp_folder.h"
 
@@ -488,13 +489,16 @@ struct SaveNameCase {
     const char* written;
 };
 
-// What a save of the type writes for the image.
-std::vector<std::uint8_t> SavedBytes(SaveType type, const ShadingImage& image) {
+// What a save of the type writes for the palette and the image drawn from it.
+std::vector<std::uint8_t> SavedBytes(SaveType type, const Palette& palette,
+                                     const ShadingImage& image) {
     switch (type) {
     case SaveType::Bitmap:
         return BitmapOf(image);
     case SaveType::Png:
         return EncodePng(image);
+    case SaveType::IndexTable:
+        return EncodeIndexedPng(MakeShadeTable(image, palette, TableOptions{}), palette);
     }
     return {};
 }
@@ -508,14 +512,14 @@ TEST_P(SaveName, GetsItsTypesExtensionAndIsProposedNextAsTypedWithItsType) {
     view.saveType = GetParam().type;
     SaveAs(GetParam().typed);
     EXPECT_EQ(ReadBytes(PathOf(GetParam().written)),
-              SavedBytes(GetParam().type, EngineImage(TestPalette(7), 1, 4)));
+              SavedBytes(GetParam().type, TestPalette(7), EngineImage(TestPalette(7), 1, 4)));
     std::vector<std::string> entries = folder.Entries();
     std::ranges::sort(entries);
     EXPECT_EQ(entries, (std::vector<std::string>{"pal0-test.dat", GetParam().written}));
     EXPECT_EQ(view.EnabledNow(), AfterGeneration);
     view.answers.push_back(std::nullopt);
     session.SaveAs();
-    const char* const types[] = {"bitmap", "png"};
+    const char* const types[] = {"bitmap", "png", "table"};
     EXPECT_EQ(view.shown.back(), "image dialog " + PathOf(GetParam().typed) + " as " +
                                      types[static_cast<int>(GetParam().type)]);
 }
@@ -528,7 +532,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveNameCase{"bitmap_trailing_full_stop", SaveType::Bitmap, "x.", "x..bmp"},
                     SaveNameCase{"png_plain", SaveType::Png, "x", "x.png"},
                     SaveNameCase{"png_with_png", SaveType::Png, "x.PNG", "x.PNG"},
-                    SaveNameCase{"png_other_extension", SaveType::Png, "x.bmp", "x.bmp.png"}),
+                    SaveNameCase{"png_other_extension", SaveType::Png, "x.bmp", "x.bmp.png"},
+                    SaveNameCase{"table_plain", SaveType::IndexTable, "x", "x.png"},
+                    SaveNameCase{"table_with_png", SaveType::IndexTable, "x.png", "x.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowFlow, SavingOverAnExistingFileReplacesItWithoutAQuestion) {

@@ -3,6 +3,7 @@
 // without a toolkit in tests/ui/common; here, what Qt makes of it.
 
 #include "bitmap_file.h"
+#include "shade_table.h"
 #include "shading_samples.h"
 #include "temp_folder.h"
 #include "text_round_trip.h"
@@ -572,8 +573,10 @@ class WindowTest : public QObject {
         QVERIFY(seen->shown);
         // No title of its own: the platform's own for a save dialog.
         QCOMPARE(seen->title, QStringLiteral("Save As"));
-        QCOMPARE(seen->nameFilters, (QStringList{QStringLiteral("Windows Bitmap (*.bmp)"),
-                                                 QStringLiteral("PNG Image (*.png)")}));
+        QCOMPARE(seen->nameFilters,
+                 (QStringList{QStringLiteral("Windows Bitmap (*.bmp)"),
+                              QStringLiteral("PNG Image (*.png)"),
+                              QStringLiteral("Palette Index Table, 8-bit PNG (*.png)")}));
         QCOMPARE(seen->selectedNameFilter, QStringLiteral("Windows Bitmap (*.bmp)"));
         QCOMPARE(seen->acceptMode, QFileDialog::AcceptSave);
         QCOMPARE(seen->fileMode, QFileDialog::AnyFile);
@@ -601,11 +604,22 @@ class WindowTest : public QObject {
         QCOMPARE(EnabledNow(), AfterGeneration);
     }
 
-    void PngChosenInTheDialogIsWrittenAndProposedNext() {
+    void TypeChosenInTheDialogIsWrittenAndProposedNext_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("png") << QStringLiteral("PNG Image (*.png)") << false;
+        QTest::newRow("index_table")
+            << QStringLiteral("Palette Index Table, 8-bit PNG (*.png)") << true;
+    }
+
+    // The type picked in the dialog's list reaches the file: the image's colours, or the table's
+    // indices with the palette as their colours.
+    void TypeChosenInTheDialogIsWrittenAndProposedNext() {
+        QFETCH(QString, type);
+        QFETCH(bool, indexed);
         const kestrova::Palette palette = TestPalette(7);
         QVERIFY(Load(palette));
         Generate();
-        const QString type = QStringLiteral("PNG Image (*.png)");
         auto seen = AnswerFileDialog(PathOf(QStringLiteral("shades")), type);
         Click(Form2->Button3);
         QVERIFY(Reactivate(Form2));
@@ -613,14 +627,24 @@ class WindowTest : public QObject {
         QImage read;
         QVERIFY(read.load(PathOf(QStringLiteral("shades.png")), "PNG"));
         QCOMPARE(read.size(), QSize(256, 64));
+        QCOMPARE(read.format() == QImage::Format_Indexed8, indexed);
         const ShadingImage expected = EngineImage(palette, 3, 3);
+        const kestrova::ShadeTable table =
+            kestrova::MakeShadeTable(expected, palette, kestrova::TableOptions{});
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 256; ++x) {
                 const QRgb pixel = read.pixel(x, y);
-                QCOMPARE(MakeColor(static_cast<std::uint8_t>(qRed(pixel)),
-                                   static_cast<std::uint8_t>(qGreen(pixel)),
-                                   static_cast<std::uint8_t>(qBlue(pixel))),
-                         expected.Pixel(x, y));
+                const kestrova::ColorValue shown =
+                    MakeColor(static_cast<std::uint8_t>(qRed(pixel)),
+                              static_cast<std::uint8_t>(qGreen(pixel)),
+                              static_cast<std::uint8_t>(qBlue(pixel)));
+                if (!indexed) {
+                    QCOMPARE(shown, expected.Pixel(x, y));
+                    continue;
+                }
+                const int index = read.pixelIndex(x, y);
+                QCOMPARE(index, int{table[static_cast<std::size_t>(y) * 256 + x]});
+                QCOMPARE(shown, palette[static_cast<std::size_t>(index)]);
             }
         auto next = AnswerFileDialog(std::nullopt);
         Click(Form2->Button3);
