@@ -98,7 +98,7 @@ package-windows: deps $(BUILD_DIR)/build.ninja windows-prefix
 bench-windows: windows-prefix windows-configure
 	cmake --build --preset windows -j $(JOBS) --target kestrova-bench-win32-window
 	$(WINESERVER) -w
-	$(WINE_ON_XVFB) $(WINDOWS_DIR)/bench/windows/kestrova-bench-win32-window.exe
+	$(WINE_ON_XVFB) $(WINDOWS_DIR)/bench/ui/win32/kestrova-bench-win32-window.exe
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(PACKAGE_DIR) $(WINDOWS_DIR)
