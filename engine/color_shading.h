@@ -4,26 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
-#include <string>
-#include <string_view>
 
 namespace kestrova {
-
-// Thrown by HexToInt for text that is not one to eight hexadecimal digits.
-class ConversionError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// Six upper-case hex digits: red, green, blue; byte 3 is ignored.
-std::string ColorToHex(ColorValue color);
-
-// One to eight hex digits of either case, nothing else; eight digits from 80000000 wrap negative.
-std::int32_t HexToInt(std::string_view text);
-
-// "#RRGGBB" or "RRGGBB"; anything that does not convert gives 0.
-ColorValue HexToColor(std::string_view text) noexcept;
 
 // The calibrations a user chooses from, dark and light alike, and the one each starts at.
 inline constexpr int MinCalibration = 0;

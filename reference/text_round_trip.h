@@ -5,6 +5,7 @@
 
 #include "color_shading.h"
 #include "color_value.h"
+#include "hex_text.h"
 #include "palette.h"
 #include "shading_image.h"
 

@@ -1,5 +1,5 @@
-#include "color_shading.h"
 #include "fuzz_checks.h"
+#include "hex_text.h"
 
 #include <cctype>
 #include <string>

@@ -1,4 +1,4 @@
-#include "color_shading.h"
+#include "hex_text.h"
 
 #include <cstddef>
 
