@@ -4,9 +4,9 @@
 // matter printed at the end.
 
 #include "bench_palette.h"
-#include "bitmap_file.h"
+#include "image_files/bitmap_file.h"
 #include "ratio_reporter.h"
-#include "shading_image.h"
+#include "shading/shading_image.h"
 
 #include <benchmark/benchmark.h>
 

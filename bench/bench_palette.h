@@ -1,7 +1,7 @@
 #pragma once
 
-#include "color_value.h"
-#include "palette.h"
+#include "palette/color_value.h"
+#include "palette/palette.h"
 
 #include <cstdint>
 

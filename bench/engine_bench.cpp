@@ -2,11 +2,11 @@
 // one run, with the ratios that matter printed at the end.
 
 #include "bench_palette.h"
-#include "bitmap_file.h"
-#include "land_preview.h"
+#include "image_files/bitmap_file.h"
 #include "ratio_reporter.h"
-#include "shading_image.h"
-#include "styled_shading.h"
+#include "shading/land_preview.h"
+#include "shading/shading_image.h"
+#include "shading/styled_shading.h"
 #include "text_round_trip.h"
 
 #include <benchmark/benchmark.h>

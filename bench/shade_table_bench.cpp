@@ -4,7 +4,7 @@
 #include "bench_palette.h"
 #include "ratio_reporter.h"
 #include "reference_shade_table.h"
-#include "shade_table.h"
+#include "tables/shade_table.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "command_line.h"
 
-#include "index_list.h"
 #include "output_naming.h"
 #include "style_options.h"
+#include "tables/index_list.h"
 
 #include <array>
 #include <charconv>

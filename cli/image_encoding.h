@@ -1,8 +1,8 @@
 #pragma once
 
-#include "land_preview.h"
 #include "shade_options.h"
-#include "shading_image.h"
+#include "shading/land_preview.h"
+#include "shading/shading_image.h"
 
 #include <cstdint>
 #include <string_view>

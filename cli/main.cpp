@@ -1,6 +1,6 @@
 #include "command_line.h"
 #include "exit_status.h"
-#include "oversized_writes.h"
+#include "files/oversized_writes.h"
 #include "program_name.h"
 #include "shade_run.h"
 #include "usage_text.h"

@@ -1,6 +1,6 @@
 #include "output_guard.h"
 
-#include "path_name.h"
+#include "files/path_name.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_identity.h"
+#include "files/file_identity.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "output_naming.h"
 
+#include "files/path_name.h"
 #include "image_encoding.h"
-#include "path_name.h"
 
 #include <algorithm>
 #include <array>

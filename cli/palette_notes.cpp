@@ -1,6 +1,6 @@
 #include "palette_notes.h"
 
-#include "palette.h"
+#include "palette/palette.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,6 @@
 #include "preview_output.h"
 
-#include "path_name.h"
+#include "files/path_name.h"
 
 namespace kestrova::cli {
 

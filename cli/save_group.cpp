@@ -1,6 +1,6 @@
 #include "save_group.h"
 
-#include "path_name.h"
+#include "files/path_name.h"
 #include "program_name.h"
 
 namespace kestrova::cli {

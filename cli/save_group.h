@@ -1,6 +1,6 @@
 #pragma once
 
-#include "atomic_file.h"
+#include "files/atomic_file.h"
 #include "output_guard.h"
 
 #include <cstdint>

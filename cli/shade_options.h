@@ -1,9 +1,9 @@
 #pragma once
 
-#include "color_shading.h"
-#include "palette_format.h"
-#include "shade_table.h"
+#include "palette/palette_format.h"
+#include "shading/color_shading.h"
 #include "style_options.h"
+#include "tables/shade_table.h"
 
 #include <string>
 #include <vector>

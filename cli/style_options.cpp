@@ -1,8 +1,8 @@
 #include "style_options.h"
 
-#include "path_name.h"
-#include "ramp_list.h"
+#include "files/path_name.h"
 #include "style_values.h"
+#include "tables/ramp_list.h"
 
 #include <array>
 #include <filesystem>

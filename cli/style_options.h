@@ -3,8 +3,8 @@
 // The options that choose how shades are made (--shading, --hue-shift, --fade, --ramps) and the
 // preview of the land (--preview, --preview-colours).
 
-#include "land_preview.h"
-#include "shading_style.h"
+#include "shading/land_preview.h"
+#include "shading/shading_style.h"
 
 #include <bitset>
 #include <optional>

@@ -2,8 +2,8 @@
 
 // The values of the options that choose how shades are made and shown.
 
-#include "color_value.h"
-#include "land_preview.h"
+#include "palette/color_value.h"
+#include "shading/land_preview.h"
 
 #include <optional>
 #include <string_view>

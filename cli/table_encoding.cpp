@@ -1,8 +1,8 @@
 #include "table_encoding.h"
 
-#include "bitmap_file.h"
+#include "image_files/bitmap_file.h"
 
-#include "png_file.h"
+#include "image_files/png_file.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "palette.h"
+#include "palette/palette.h"
 #include "shade_options.h"
-#include "shade_table.h"
+#include "tables/shade_table.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ramp_cost.h"
-#include "shade_table.h"
-#include "table_quality.h"
+#include "tables/ramp_cost.h"
+#include "tables/shade_table.h"
+#include "tables/table_quality.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "usage_text.h"
 
-#include "color_shading.h"
 #include "program_name.h"
+#include "shading/color_shading.h"
 
 namespace kestrova::cli {
 

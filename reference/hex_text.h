@@ -2,7 +2,7 @@
 
 // Colours as hexadecimal text, the long way round that the shading's reference goes.
 
-#include "color_value.h"
+#include "palette/color_value.h"
 
 #include <cstdint>
 #include <stdexcept>

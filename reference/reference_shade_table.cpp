@@ -1,6 +1,6 @@
 #include "reference_shade_table.h"
 
-#include "match_spaces.h"
+#include "tables/match_spaces.h"
 
 #include <array>
 #include <cstddef>

@@ -3,11 +3,11 @@
 // The shades computed the long way, through the hex colour text, as a reference for the direct
 // arithmetic that the engine uses.
 
-#include "color_shading.h"
-#include "color_value.h"
 #include "hex_text.h"
-#include "palette.h"
-#include "shading_image.h"
+#include "palette/color_value.h"
+#include "palette/palette.h"
+#include "shading/color_shading.h"
+#include "shading/shading_image.h"
 
 #include <algorithm>
 #include <cstdint>

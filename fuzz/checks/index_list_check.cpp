@@ -1,5 +1,5 @@
 #include "fuzz_checks.h"
-#include "index_list.h"
+#include "tables/index_list.h"
 
 #include <bitset>
 #include <optional>

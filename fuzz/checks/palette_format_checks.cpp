@@ -1,5 +1,5 @@
 #include "fuzz_checks.h"
-#include "palette_decoding.h"
+#include "palette/palette_decoding.h"
 
 #include <charconv>
 #include <string>

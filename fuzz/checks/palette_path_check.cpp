@@ -1,7 +1,7 @@
-#include "bitmap_file.h"
 #include "fuzz_checks.h"
-#include "palette.h"
-#include "shading_image.h"
+#include "image_files/bitmap_file.h"
+#include "palette/palette.h"
+#include "shading/shading_image.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -88,13 +88,13 @@ void CheckPalettePath(const std::uint8_t* data, std::size_t size) {
     Palette palette;
     palette.fill(0x5A5A5A5A);
     const Palette before = palette;
-    const PaletteLoadResult result = LoadPalette(palettePath, palette);
+    const PaletteReadStatus result = LoadPalette(palettePath, palette);
     if (fileSize != PaletteFileSize) {
-        Require(result == PaletteLoadResult::InvalidSize, "wrong size not reported");
+        Require(result == PaletteReadStatus::InvalidSize, "wrong size not reported");
         Require(palette == before, "failed load changed the palette");
         return;
     }
-    Require(result == PaletteLoadResult::Ok, "1024 bytes did not load");
+    Require(result == PaletteReadStatus::Ok, "1024 bytes did not load");
     for (std::size_t i = 0; i < PaletteEntryCount; ++i)
         Require(palette[i] == LittleEndian32(data + 4 * i), "palette entry differs from file");
 

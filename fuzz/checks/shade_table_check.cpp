@@ -1,6 +1,6 @@
 #include "fuzz_checks.h"
 #include "reference_shade_table.h"
-#include "shade_table.h"
+#include "tables/shade_table.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
 #include "command_line.h"
 #include "image_encoding.h"
-#include "index_list.h"
+#include "tables/index_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The command as a user runs it: the built program in a fresh folder, with palettes written here.
-#include "bitmap_file.h"
 #include "child_process.h"
-#include "palette.h"
-#include "shading_image.h"
+#include "image_files/bitmap_file.h"
+#include "palette/palette.h"
+#include "shading/shading_image.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // not write, a file-size limit and a full device. For each, the exact line on standard error, the
 // exit status, and every file on disk exactly as it was before the run.
 
-#include "bitmap_file.h"
 #include "child_process.h"
 #include "folder_snapshot_posix.h"
-#include "palette.h"
-#include "shading_image.h"
+#include "image_files/bitmap_file.h"
+#include "palette/palette.h"
+#include "shading/shading_image.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // program's copy built to record its calls lists its renames and folder syncs in order.
 
 #include "child_process.h"
-#include "palette.h"
+#include "palette/palette.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

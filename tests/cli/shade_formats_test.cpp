@@ -1,9 +1,9 @@
 // kestrova-shade with palette editors' files, --write-palette and PNG images, run as a user runs
 // it: the built program in a fresh folder.
-#include "bitmap_file.h"
 #include "child_process.h"
-#include "palette.h"
-#include "shading_image.h"
+#include "image_files/bitmap_file.h"
+#include "palette/palette.h"
+#include "shading/shading_image.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

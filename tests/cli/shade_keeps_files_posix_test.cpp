@@ -3,11 +3,11 @@
 // row checks the line on standard error, the exit status and every file in the folder before and
 // after. Rows for another user run the program as nobody through setpriv.
 
-#include "bitmap_file.h"
 #include "child_process.h"
 #include "folder_snapshot_posix.h"
-#include "palette.h"
-#include "shading_image.h"
+#include "image_files/bitmap_file.h"
+#include "palette/palette.h"
+#include "shading/shading_image.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Names outside ASCII, in several scripts, in and out of kestrova-shade: palettes, folders, the
 // names it makes and the messages that quote them (UTF-8 in a file).
-#include "bitmap_file.h"
 #include "child_process.h"
+#include "image_files/bitmap_file.h"
 #include "missing_folder_reason.h"
-#include "palette.h"
-#include "shading_image.h"
+#include "palette/palette.h"
+#include "shading/shading_image.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

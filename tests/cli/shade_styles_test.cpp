@@ -1,9 +1,9 @@
 // kestrova-shade's shading models, ramps and land previews, run as a user runs it.
-#include "bitmap_file.h"
 #include "child_process.h"
-#include "land_preview.h"
-#include "palette.h"
-#include "styled_shading.h"
+#include "image_files/bitmap_file.h"
+#include "palette/palette.h"
+#include "shading/land_preview.h"
+#include "shading/styled_shading.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

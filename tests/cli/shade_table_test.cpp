@@ -1,9 +1,9 @@
 // kestrova-shade --table, its files and its report, run as a user runs it: the built program in a
 // fresh folder.
 #include "child_process.h"
-#include "palette.h"
-#include "shade_table.h"
-#include "shading_image.h"
+#include "palette/palette.h"
+#include "shading/shading_image.h"
+#include "tables/shade_table.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "atomic_file.h"
-#include "bitmap_file.h"
+#include "files/atomic_file.h"
+#include "image_files/bitmap_file.h"
 
 #include <string>
 

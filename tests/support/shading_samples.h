@@ -3,8 +3,8 @@
 // What the window tests of either toolkit and the session's tests draw and compare: a palette
 // made from a seed, the image the engine draws for it, and where two images first differ.
 
-#include "palette.h"
-#include "shading_image.h"
+#include "palette/palette.h"
+#include "shading/shading_image.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // Which controls take input in each situation of a run. Disabled controls are what keep a handler
 // from being entered again while a load or a generation handles the waiting messages.
 
-#include "palette_reading.h"
+#include "palette/palette_reading.h"
 
 #include <optional>
 

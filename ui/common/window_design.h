@@ -4,7 +4,7 @@
 // caption, tool tip and tab order, the calibration boxes' settings and the controls' timings. In
 // pixels at 96 dots per inch; each window scales them with the screen's text size.
 
-#include "color_shading.h"
+#include "shading/color_shading.h"
 #include "spin_edit_rules.h"
 
 #include <array>

@@ -1,11 +1,11 @@
 #include "window_session.h"
 
-#include "atomic_file.h"
-#include "bitmap_file.h"
-#include "palette_reading.h"
+#include "files/atomic_file.h"
+#include "image_files/bitmap_file.h"
+#include "image_files/png_file.h"
+#include "palette/palette_reading.h"
 #include "palette_to_load.h"
-#include "png_file.h"
-#include "shade_table.h"
+#include "tables/shade_table.h"
 
 #include <utility>
 

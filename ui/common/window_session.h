@@ -7,9 +7,9 @@
 
 #include "enabled_states.h"
 #include "file_dialogs.h"
-#include "input_file.h"
-#include "palette.h"
-#include "shading_image.h"
+#include "files/input_file.h"
+#include "palette/palette.h"
+#include "shading/shading_image.h"
 
 #include <cstddef>
 #include <optional>

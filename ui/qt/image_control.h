@@ -3,7 +3,7 @@
 // The image control: shows the ShadingImage, its bitmap, unscaled at its top left. Until the first
 // palette load there is no bitmap and the control shows the window's background.
 
-#include "shading_image.h"
+#include "shading/shading_image.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // kestrova-land-shading: the Kestrova Land Shading Palette Generator window.
 
-#include "oversized_writes.h"
+#include "files/oversized_writes.h"
 #include "ui/qt/Unit1.h"
 #include "ui/qt/application.h"
 

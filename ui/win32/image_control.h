@@ -4,7 +4,7 @@
 // the image above 100 % text size. Until the first palette load there is no bitmap and the
 // control shows the window's background.
 
-#include "shading_image.h"
+#include "shading/shading_image.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // ratios printed at the end.
 
 #include "bench_palette.h"
-#include "shading_image.h"
+#include "shading/shading_image.h"
 #include "ui/qt/Unit1.h"
 #include "ui/qt/application.h"
 

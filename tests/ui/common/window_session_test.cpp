@@ -3,13 +3,13 @@
 
 #include "window_session.h"
 
-#include "atomic_file.h"
-#include "bitmap_file.h"
 #include "fake_window_view.h"
+#include "files/atomic_file.h"
+#include "image_files/bitmap_file.h"
+#include "image_files/png_file.h"
 #include "missing_folder_reason.h"
-#include "png_file.h"
-#include "shade_table.h"
 #include "shading_samples.h"
+#include "tables/shade_table.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // tests/ui/common): the title of this executable, the default error display, and the calibration
 // boxes' value, typing and stepping rules, driven through the real window.
 
-#include "atomic_file.h"
+#include "files/atomic_file.h"
 #include "spin_edit_rules.h"
 #include "ui/qt/Unit1.h"
 #include "ui/qt/application.h"

@@ -3,7 +3,7 @@
 // Drives the real window as a person would: the modal file dialogs and message boxes are found
 // when they are shown, read, typed into and answered with their own buttons.
 
-#include "shading_image.h"
+#include "shading/shading_image.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -2,9 +2,9 @@
 // and what the screen shows. What the window does in each flow is the session's, tested once
 // without a toolkit in tests/ui/common; here, what Qt makes of it.
 
-#include "bitmap_file.h"
-#include "shade_table.h"
+#include "image_files/bitmap_file.h"
 #include "shading_samples.h"
+#include "tables/shade_table.h"
 #include "temp_folder.h"
 #include "text_round_trip.h"
 #include "ui/qt/Unit1.h"

@@ -1,0 +1,77 @@
+#include "image_files/png_file.h"
+
+#include <png.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace kestrova {
+
+namespace {
+
+// libpng's simplified interface keeps its own error handling, so no longjmp crosses our frames.
+class PngImage {
+  public:
+    // colourMap: red, green, blue of 256 colours for an indexed image, one byte a pixel;
+    // nullptr for red, green, blue pixels.
+    PngImage(int width, int height, const std::uint8_t* colourMap) : colourMap_(colourMap) {
+        image_.version = PNG_IMAGE_VERSION;
+        image_.width = static_cast<png_uint_32>(width);
+        image_.height = static_cast<png_uint_32>(height);
+        image_.format = colourMap ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
+        image_.colormap_entries = colourMap ? PaletteEntryCount : 0;
+    }
+    PngImage(const PngImage&) = delete;
+    PngImage& operator=(const PngImage&) = delete;
+    ~PngImage() { png_image_free(&image_); }
+
+    std::vector<std::uint8_t> Encode(const std::uint8_t* pixels) {
+        // The most any image of this size can take, uncompressed rows and all chunks.
+        png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image_);
+        std::vector<std::uint8_t> bytes(size);
+        if (!png_image_write_to_memory(&image_, bytes.data(), &size, 0, pixels,
+                                       PNG_IMAGE_ROW_STRIDE(image_), colourMap_))
+            throw std::runtime_error(std::string("PNG encoding failed: ") + image_.message);
+        bytes.resize(size);
+        return bytes;
+    }
+
+  private:
+    png_image image_{};
+    const std::uint8_t* colourMap_;
+};
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const ColorValue> pixels) {
+    std::vector<std::uint8_t> rows;
+    rows.reserve(pixels.size() * 3);
+    for (const ColorValue color : pixels)
+        rows.insert(rows.end(), {RedOf(color), GreenOf(color), BlueOf(color)});
+    return PngImage(width, height, nullptr).Encode(rows.data());
+}
+
+std::vector<std::uint8_t> EncodePng(const ShadingImage& image) {
+    std::vector<ColorValue> pixels;
+    pixels.reserve(ShadingImage::PixelCount);
+    for (int y = 0; y < ShadingImage::Height; ++y)
+        for (int x = 0; x < ShadingImage::Width; ++x)
+            pixels.push_back(image.Pixel(x, y));
+    return EncodeRgbPng(ShadingImage::Width, ShadingImage::Height, pixels);
+}
+
+std::vector<std::uint8_t>
+EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
+                 const Palette& palette) {
+    std::array<std::uint8_t, PaletteEntryCount * 3> colourMap{};
+    for (std::size_t i = 0; i < PaletteEntryCount; ++i) {
+        colourMap[i * 3] = RedOf(palette[i]);
+        colourMap[i * 3 + 1] = GreenOf(palette[i]);
+        colourMap[i * 3 + 2] = BlueOf(palette[i]);
+    }
+    return PngImage(ShadingImage::Width, ShadingImage::Height, colourMap.data())
+        .Encode(cells.data());
+}
+
+} // namespace kestrova

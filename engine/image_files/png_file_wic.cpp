@@ -1,0 +1,153 @@
+#include "image_files/png_file.h"
+
+#include <windows.h>
+
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <array>
+#include <cstdio>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace kestrova {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+std::string SystemText(HRESULT result) {
+    char* text = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+    if (length == 0)
+        return std::string("error ") + code;
+    std::string message(text, length);
+    ::LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message + " (" + code + ")";
+}
+
+void Check(HRESULT result, const char* step) {
+    if (FAILED(result))
+        throw std::runtime_error(std::string("PNG encoding failed: ") + step + ": " +
+                                 SystemText(result));
+}
+
+// COM for the calling thread while a file is encoded, so the encoder works from any thread of
+// any program. A thread already in COM keeps its apartment, whichever it is: WIC works in both.
+class ComForThisThread {
+  public:
+    ComForThisThread() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {
+        if (result_ != RPC_E_CHANGED_MODE)
+            Check(result_, "starting COM");
+    }
+    ComForThisThread(const ComForThisThread&) = delete;
+    ComForThisThread& operator=(const ComForThisThread&) = delete;
+    ~ComForThisThread() {
+        if (SUCCEEDED(result_))
+            ::CoUninitialize();
+    }
+
+  private:
+    HRESULT result_;
+};
+
+// One frame of width x height pixels in the given format, with the colours as its palette when
+// there are any, encoded as PNG into memory.
+std::vector<std::uint8_t> EncodeFrame(UINT width, UINT height, const WICPixelFormatGUID& format,
+                                      UINT stride, std::vector<BYTE> pixels,
+                                      std::span<WICColor> colours) {
+    const ComForThisThread com;
+    ComPtr<IWICImagingFactory> factory;
+    Check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_PPV_ARGS(&factory)),
+          "starting the Windows Imaging Component");
+    ComPtr<IStream> stream;
+    Check(::CreateStreamOnHGlobal(nullptr, TRUE, &stream), "making a stream in memory");
+    ComPtr<IWICBitmapEncoder> encoder;
+    Check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder),
+          "finding the PNG encoder");
+    Check(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache), "starting the encoder");
+    ComPtr<IWICBitmapFrameEncode> frame;
+    Check(encoder->CreateNewFrame(&frame, nullptr), "making the image");
+    Check(frame->Initialize(nullptr), "starting the image");
+    Check(frame->SetSize(width, height), "sizing the image");
+    // The encoder may offer another format than the one asked for; pixels laid out for one
+    // would be read as the other.
+    WICPixelFormatGUID granted = format;
+    Check(frame->SetPixelFormat(&granted), "setting the pixel format");
+    if (granted != format)
+        throw std::runtime_error(
+            "PNG encoding failed: the encoder does not take this pixel format");
+    if (!colours.empty()) {
+        ComPtr<IWICPalette> palette;
+        Check(factory->CreatePalette(&palette), "making the palette");
+        Check(palette->InitializeCustom(colours.data(), static_cast<UINT>(colours.size())),
+              "filling the palette");
+        Check(frame->SetPalette(palette.Get()), "setting the palette");
+    }
+    Check(frame->WritePixels(height, stride, static_cast<UINT>(pixels.size()), pixels.data()),
+          "writing the pixels");
+    Check(frame->Commit(), "finishing the image");
+    Check(encoder->Commit(), "finishing the file");
+
+    STATSTG status{};
+    Check(stream->Stat(&status, STATFLAG_NONAME), "measuring the file");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.cbSize.QuadPart));
+    Check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr), "reading the file back");
+    ULONG read = 0;
+    Check(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read),
+          "reading the file back");
+    if (read != bytes.size())
+        throw std::runtime_error("PNG encoding failed: the file could not be read back whole");
+    return bytes;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const ColorValue> pixels) {
+    // Windows keeps 24-bit pixels as blue, green, red, each row padded to a multiple of four.
+    const UINT stride = (static_cast<UINT>(width) * 3 + 3) / 4 * 4;
+    std::vector<BYTE> rows(std::size_t{stride} * static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        BYTE* row = rows.data() + y * stride;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            const ColorValue color = pixels[y * static_cast<std::size_t>(width) + x];
+            row[x * 3] = BlueOf(color);
+            row[x * 3 + 1] = GreenOf(color);
+            row[x * 3 + 2] = RedOf(color);
+        }
+    }
+    return EncodeFrame(static_cast<UINT>(width), static_cast<UINT>(height),
+                       GUID_WICPixelFormat24bppBGR, stride, std::move(rows), {});
+}
+
+std::vector<std::uint8_t> EncodePng(const ShadingImage& image) {
+    std::vector<ColorValue> pixels;
+    pixels.reserve(ShadingImage::PixelCount);
+    for (int y = 0; y < ShadingImage::Height; ++y)
+        for (int x = 0; x < ShadingImage::Width; ++x)
+            pixels.push_back(image.Pixel(x, y));
+    return EncodeRgbPng(ShadingImage::Width, ShadingImage::Height, pixels);
+}
+
+std::vector<std::uint8_t>
+EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
+                 const Palette& palette) {
+    // WIC's colours are 0xAARRGGBB; every entry is opaque.
+    std::array<WICColor, PaletteEntryCount> colours{};
+    for (std::size_t i = 0; i < PaletteEntryCount; ++i)
+        colours[i] = 0xFF000000u | WICColor{RedOf(palette[i])} << 16 |
+                     WICColor{GreenOf(palette[i])} << 8 | BlueOf(palette[i]);
+    return EncodeFrame(ShadingImage::Width, ShadingImage::Height, GUID_WICPixelFormat8bppIndexed,
+                       ShadingImage::Width, std::vector<BYTE>(cells.begin(), cells.end()), colours);
+}
+
+} // namespace kestrova

@@ -1,0 +1,11 @@
+#include "shading/shading_image.h"
+
+namespace kestrova {
+
+void ClearImage(std::optional<ShadingImage>& image) {
+    if (!image)
+        image.emplace();
+    image->Fill(White);
+}
+
+} // namespace kestrova

@@ -1,0 +1,338 @@
+#include "reference_shade_table.h"
+#include "tables/shade_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+constexpr Matcher AllMatchers[] = {Matcher::Rgb, Matcher::Redmean, Matcher::Oklab,
+                                   Matcher::Ciede2000};
+
+std::uint8_t Cell(const ShadeTable& table, int x, int y) {
+    return table[static_cast<std::size_t>(y * ShadingImage::Width + x)];
+}
+
+ShadingImage Shaded(const Palette& palette, int dark = 3, int light = 3) {
+    ShadingImage image;
+    GenerateShading(palette, dark, light, image, [] {});
+    return image;
+}
+
+std::bitset<256> Indices(std::initializer_list<int> indices) {
+    std::bitset<256> set;
+    for (int i : indices)
+        set.set(static_cast<std::size_t>(i));
+    return set;
+}
+
+TableOptions Options(std::bitset<256> excluded, std::bitset<256> fullbright = {},
+                     std::vector<std::bitset<256>> columnCandidates = {}) {
+    TableOptions options;
+    options.excluded = excluded;
+    options.fullbright = fullbright;
+    options.columnCandidates = std::move(columnCandidates);
+    return options;
+}
+
+// Every entry the same dull grey far from the colours a case asks about, except the few it sets.
+Palette DullPalette(std::initializer_list<std::pair<int, ColorValue>> entries) {
+    Palette palette;
+    palette.fill(MakeColor(128, 128, 128));
+    for (const auto& [index, color] : entries)
+        palette[static_cast<std::size_t>(index)] = color;
+    return palette;
+}
+
+TEST(MatcherNamed, KnowsTheFourNamesAndNothingElse) {
+    for (Matcher matcher : AllMatchers)
+        EXPECT_EQ(MatcherNamed(MatcherName(matcher)), matcher);
+    EXPECT_EQ(MatcherName(Matcher::Ciede2000), "ciede2000");
+    EXPECT_EQ(MatcherNamed("oklab"), Matcher::Oklab);
+    EXPECT_EQ(MatcherNamed("OKLAB"), std::nullopt);
+    EXPECT_EQ(MatcherNamed(""), std::nullopt);
+    EXPECT_EQ(TableOptions{}.matcher, Matcher::Oklab);
+}
+
+// A small question asked of the table: the colour wanted at a cell and the index it must get.
+struct Ask {
+    int x, y;
+    ColorValue wanted;
+    std::uint8_t expected;
+};
+
+struct PlainCase {
+    const char* name;
+    std::vector<Matcher> matchers;
+    Palette palette;
+    TableOptions options;
+    std::vector<Ask> asks;
+};
+
+void PrintTo(const PlainCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TableOfTinyPalette : public testing::TestWithParam<PlainCase> {};
+
+TEST_P(TableOfTinyPalette, ChoosesThePlainAnswer) {
+    for (Matcher matcher : GetParam().matchers) {
+        SCOPED_TRACE(std::string(MatcherName(matcher)));
+        ShadingImage image = Shaded(GetParam().palette);
+        for (const Ask& ask : GetParam().asks)
+            image.SetPixel(ask.x, ask.y, ask.wanted);
+        TableOptions options = GetParam().options;
+        options.matcher = matcher;
+        const ShadeTable table = MakeShadeTable(image, GetParam().palette, options);
+        for (const Ask& ask : GetParam().asks)
+            EXPECT_EQ(Cell(table, ask.x, ask.y), ask.expected)
+                << "cell (" << ask.x << ", " << ask.y << ")";
+        EXPECT_EQ(table, reference::PlainShadeTable(image, GetParam().palette, options));
+    }
+}
+
+const std::vector<Matcher> Every(std::begin(AllMatchers), std::end(AllMatchers));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableOfTinyPalette,
+    testing::Values(
+        // Green steps weigh the same in both RGB matchers, so 20 lies exactly between 10 and 30.
+        PlainCase{"TieGoesToTheLowestIndex",
+                  {Matcher::Rgb, Matcher::Redmean},
+                  DullPalette({{9, MakeColor(0, 30, 0)}, {4, MakeColor(0, 10, 0)}}),
+                  {},
+                  {{100, 5, MakeColor(0, 20, 0), 4}}},
+        PlainCase{"SameColourTwiceGoesToTheLowestIndex",
+                  Every,
+                  DullPalette({{200, MakeColor(250, 10, 10)}, {7, MakeColor(250, 10, 10)}}),
+                  {},
+                  {{100, 5, MakeColor(250, 10, 10), 7}, {200, 40, MakeColor(250, 10, 10), 7}}},
+        // Column 200 holds the same colour as 7 and still maps to itself in its base row.
+        PlainCase{"BaseRowIsTheIdentityEvenForADuplicate",
+                  Every,
+                  DullPalette({{200, MakeColor(250, 10, 10)}, {7, MakeColor(250, 10, 10)}}),
+                  {},
+                  {{200, 32, MakeColor(250, 10, 10), 200}, {7, 32, MakeColor(250, 10, 10), 7}}},
+        PlainCase{"ExcludedIndexOnlyInItsBaseCell",
+                  Every,
+                  DullPalette({{3, MakeColor(0, 0, 255)}, {50, MakeColor(0, 0, 200)}}),
+                  Options(Indices({3})),
+                  {{100, 5, MakeColor(0, 0, 255), 50},
+                   {3, 20, MakeColor(0, 0, 255), 50},
+                   {3, 32, MakeColor(0, 0, 255), 3}}},
+        PlainCase{"FullbrightColumnsUnshadedAndNeverChosenElsewhere",
+                  Every,
+                  DullPalette({{250, MakeColor(255, 255, 0)}, {60, MakeColor(220, 220, 0)}}),
+                  Options({}, Indices({250, 251, 252, 253, 254, 255})),
+                  {{100, 5, MakeColor(255, 255, 0), 60},
+                   {250, 0, MakeColor(0, 0, 0), 250},
+                   {250, 63, MakeColor(255, 255, 255), 250}}},
+        PlainCase{"ColumnChoosesOnlyItsOwnCandidates",
+                  Every,
+                  DullPalette({{1, MakeColor(255, 0, 0)}, {2, MakeColor(200, 0, 0)}}),
+                  Options({}, {},
+                          [] {
+                              std::vector<std::bitset<256>> sets(256, ~std::bitset<256>{});
+                              sets[100] = Indices({2, 5});
+                              return sets;
+                          }()),
+                  {{100, 5, MakeColor(255, 0, 0), 2}, {101, 5, MakeColor(255, 0, 0), 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class GreyRampTable : public testing::TestWithParam<Matcher> {};
+
+// Every shade of a grey is itself a grey of the ramp, so each cell is the grey it wants and the
+// ramp's order is kept in every column.
+TEST_P(GreyRampTable, KeepsTheRampsOrder) {
+    Palette ramp{};
+    for (int i = 0; i < 256; ++i)
+        ramp[static_cast<std::size_t>(i)] =
+            MakeColor(std::uint8_t(i), std::uint8_t(i), std::uint8_t(i));
+    const ShadingImage image = Shaded(ramp, 2, 5);
+    TableOptions options;
+    options.matcher = GetParam();
+    const ShadeTable table = MakeShadeTable(image, ramp, options);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 64; ++y)
+            ASSERT_EQ(Cell(table, x, y), RedOf(image.Pixel(x, y)))
+                << "cell (" << x << ", " << y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Matchers, GreyRampTable, testing::ValuesIn(AllMatchers),
+                         [](const auto& info) { return std::string(MatcherName(info.param)); });
+
+struct CandidatesCase {
+    const char* name;
+    TableOptions options;
+    bool leaves;
+};
+
+void PrintTo(const CandidatesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LeavesCandidatesWhen : public testing::TestWithParam<CandidatesCase> {};
+
+TEST_P(LeavesCandidatesWhen, SomethingIsLeftForEveryShadedColumn) {
+    EXPECT_EQ(LeavesCandidates(GetParam().options), GetParam().leaves);
+    if (!GetParam().leaves) {
+        EXPECT_THROW(MakeShadeTable(ShadingImage{}, Palette{}, GetParam().options),
+                     std::invalid_argument);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LeavesCandidatesWhen,
+    testing::Values(CandidatesCase{"NothingKeptOut", {}, true},
+                    CandidatesCase{"OneIndexLeft", Options(~Indices({17})), true},
+                    CandidatesCase{"AllExcluded", Options(~std::bitset<256>{}), false},
+                    CandidatesCase{"ExcludedAndFullbrightCoverAll",
+                                   Options(~std::bitset<256>{} >> 128, ~std::bitset<256>{} << 128),
+                                   false},
+                    // No column is shaded, so no column needs a candidate.
+                    CandidatesCase{"AllFullbright", Options({}, ~std::bitset<256>{}), true},
+                    CandidatesCase{"OneColumnWithoutCandidates",
+                                   Options({}, {},
+                                           [] {
+                                               std::vector<std::bitset<256>> sets(256,
+                                                                                  Indices({0}));
+                                               sets[9].reset();
+                                               return sets;
+                                           }()),
+                                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MakeShadeTable, RefusesColumnCandidatesThatAreNotOneSetPerColumn) {
+    TableOptions options;
+    options.columnCandidates.resize(3, ~std::bitset<256>{});
+    EXPECT_THROW(MakeShadeTable(ShadingImage{}, Palette{}, options), std::invalid_argument);
+}
+
+// The exactness property: the table's search picks what the plain loop over all candidates
+// picks, in every cell, ties included.
+
+Palette ExamplePalette() {
+    std::ifstream in(std::filesystem::path(KESTROVA_EXAMPLES_DIR) / "pal0-terrain.dat",
+                     std::ios::binary);
+    std::vector<char> bytes(PaletteFileSize);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(in.gcount(), static_cast<std::streamsize>(PaletteFileSize));
+    Palette palette{};
+    for (std::size_t i = 0; i < PaletteEntryCount; ++i)
+        palette[i] = MakeColor(static_cast<std::uint8_t>(bytes[i * 4]),
+                               static_cast<std::uint8_t>(bytes[i * 4 + 1]),
+                               static_cast<std::uint8_t>(bytes[i * 4 + 2]));
+    return palette;
+}
+
+// Components drawn from `levels` evenly spaced values: few levels give many duplicates and many
+// candidates at exactly the same distance.
+Palette RandomPalette(unsigned seed, int levels) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> level(0, levels - 1);
+    const auto component = [&] {
+        return static_cast<std::uint8_t>(level(random) * 255 / (levels - 1));
+    };
+    Palette palette{};
+    for (PaletteEntry& entry : palette) {
+        const std::uint8_t r = component(), g = component(), b = component();
+        entry = MakeColor(r, g, b);
+    }
+    return palette;
+}
+
+TableOptions RandomOptions(unsigned seed, Matcher matcher) {
+    std::mt19937 random(seed);
+    std::bernoulli_distribution rarely(0.05);
+    TableOptions options;
+    options.matcher = matcher;
+    for (int i = 0; i < 256; ++i) {
+        options.excluded[static_cast<std::size_t>(i)] = rarely(random);
+        options.fullbright[static_cast<std::size_t>(i)] = rarely(random);
+    }
+    if (seed % 2 == 0) {
+        // Columns restricted to one of four ramps of 64 indices.
+        options.columnCandidates.resize(256);
+        for (int x = 0; x < 256; ++x)
+            for (int i = 0; i < 256; ++i)
+                options.columnCandidates[static_cast<std::size_t>(x)][static_cast<std::size_t>(i)] =
+                    i / 64 == x / 64 || rarely(random);
+    }
+    return options;
+}
+
+struct ExactnessCase {
+    std::string name;
+    Palette palette;
+    int dark, light;
+    bool randomOptions;
+};
+
+void PrintTo(const ExactnessCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The fixtures, then `seeds` pairs of random palettes.
+std::vector<ExactnessCase> ExactnessCases(unsigned seeds) {
+    std::vector<ExactnessCase> cases = {{"Example", ExamplePalette(), 3, 3, false},
+                                        {"ExampleFarSteps", ExamplePalette(), 5, 5, false}};
+    Palette asymmetric{}, ramps{};
+    for (int x = 0; x < 256; ++x) {
+        asymmetric[static_cast<std::size_t>(x)] =
+            MakeColor(std::uint8_t(x), std::uint8_t(255 - x / 2), std::uint8_t(x * 7));
+        ramps[static_cast<std::size_t>(x)] =
+            MakeColor(std::uint8_t(x), std::uint8_t(x * 5), std::uint8_t(255 - x));
+    }
+    cases.push_back({"AsymmetricFixture", asymmetric, 2, 4, false});
+    cases.push_back({"RampsFixture", ramps, 2, 4, true});
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        cases.push_back({"Random" + std::to_string(seed), RandomPalette(seed, 256), int(seed % 6),
+                         int(5 - seed % 6), seed % 2 == 1});
+        cases.push_back({"FewLevels" + std::to_string(seed), RandomPalette(seed, 3 + int(seed)),
+                         int(seed), 3, seed % 2 == 0});
+    }
+    return cases;
+}
+
+class ExactAgainstPlainLoop : public testing::TestWithParam<std::tuple<Matcher, ExactnessCase>> {};
+
+TEST_P(ExactAgainstPlainLoop, InEveryCell) {
+    const auto& [matcher, c] = GetParam();
+    const ShadingImage image = Shaded(c.palette, c.dark, c.light);
+    TableOptions options;
+    if (c.randomOptions)
+        options = RandomOptions(c.palette[0] + 7, matcher);
+    options.matcher = matcher;
+    ASSERT_TRUE(LeavesCandidates(options));
+    const ShadeTable fast = MakeShadeTable(image, c.palette, options);
+    const ShadeTable plain = reference::PlainShadeTable(image, c.palette, options);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ(Cell(fast, x, y), Cell(plain, x, y)) << "cell (" << x << ", " << y << ")";
+}
+
+const auto ExactnessName = [](const auto& info) {
+    return std::string(MatcherName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+};
+
+INSTANTIATE_TEST_SUITE_P(Palettes, ExactAgainstPlainLoop,
+                         testing::Combine(testing::Values(Matcher::Rgb, Matcher::Redmean,
+                                                          Matcher::Oklab),
+                                          testing::ValuesIn(ExactnessCases(4))),
+                         ExactnessName);
+
+// The plain CIEDE2000 loop is slow: the fixtures and one pair of random palettes.
+INSTANTIATE_TEST_SUITE_P(SlowMatcher, ExactAgainstPlainLoop,
+                         testing::Combine(testing::Values(Matcher::Ciede2000),
+                                          testing::ValuesIn(ExactnessCases(1))),
+                         ExactnessName);
+
+} // namespace
+} // namespace kestrova
