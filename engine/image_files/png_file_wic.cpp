@@ -129,15 +129,6 @@ std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const Co
                        GUID_WICPixelFormat24bppBGR, stride, std::move(rows), {});
 }
 
-std::vector<std::uint8_t> EncodePng(const ShadingImage& image) {
-    std::vector<ColorValue> pixels;
-    pixels.reserve(ShadingImage::PixelCount);
-    for (int y = 0; y < ShadingImage::Height; ++y)
-        for (int x = 0; x < ShadingImage::Width; ++x)
-            pixels.push_back(image.Pixel(x, y));
-    return EncodeRgbPng(ShadingImage::Width, ShadingImage::Height, pixels);
-}
-
 std::vector<std::uint8_t>
 EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
                  const Palette& palette) {

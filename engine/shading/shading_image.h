@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace kestrova {
 
@@ -24,6 +25,8 @@ class ShadingImage {
     // Only red, green and blue are kept: the fourth byte of a palette entry is not a colour.
     void SetPixel(int x, int y, ColorValue color) { pixels_[Index(x, y)] = color & 0x00FFFFFF; }
     ColorValue Pixel(int x, int y) const { return pixels_[Index(x, y)]; }
+    // Row 0 first, each row left to right.
+    std::span<const ColorValue, PixelCount> Pixels() const { return pixels_; }
     void Fill(ColorValue color) { pixels_.fill(color & 0x00FFFFFF); }
 
   private:
