@@ -1,18 +1,12 @@
 // kestrova-shade with palette editors' files, --write-palette and PNG images, run as a user runs
 // it: the built program in a fresh folder.
-#include "child_process.h"
 #include "image_files/bitmap_file.h"
 #include "palette/palette.h"
+#include "rgb_png.h"
+#include "shade_folder_test.h"
 #include "shading/shading_image.h"
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
-
-#ifdef _WIN32
-#include "wic_png_reader.h"
-#else
-#include <png.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -26,17 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ChildOutcome;
-using testing_support::TempFolder;
 using Arguments = std::vector<std::string>;
 using Bytes = std::vector<std::uint8_t>;
 
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using testing_support::PrintTo;
 
 std::string ErrorLine(const std::string& palette, const std::string& message) {
     return "kestrova-shade: " + palette + ": " + message + "\n";
@@ -132,30 +119,7 @@ Bytes ExpectedBitmap(const Bytes& kestrova, int dark = 3, int light = 3) {
     return {bitmap.begin(), bitmap.end()};
 }
 
-class ShadeFormats : public ::testing::Test {
-  protected:
-    fs::path Work() const { return work_.Path(); }
-    ChildOutcome Run(const Arguments& arguments) const {
-        return testing_support::RunChild(KESTROVA_SHADE_PATH, arguments, work_.Path(),
-                                         capture_ / "stdout", capture_ / "stderr");
-    }
-    void Write(const std::string& name, const Bytes& bytes) const {
-        fs::create_directories((work_.Path() / name).parent_path());
-        testing_support::WriteBytes(work_ / name, bytes);
-    }
-    Bytes Read(const std::string& name) const { return testing_support::ReadBytes(work_ / name); }
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(work_.Path()))
-            if (!entry.is_directory())
-                names.insert(entry.path().lexically_relative(work_.Path()).generic_string());
-        return names;
-    }
-
-  private:
-    TempFolder work_;
-    TempFolder capture_;
-};
+class ShadeFormats : public testing_support::ShadeFolderTest {};
 
 struct FormatCase {
     std::string name;
@@ -331,31 +295,8 @@ TEST_F(ShadeFormats, WrittenPaletteNeverReplacesItsOwnInput) {
     EXPECT_EQ(Read("in.bmp"), ExpectedBitmap(Kestrova(256)));
 }
 
-// Every pixel of a PNG file, as red, green, blue per pixel, row by row from the top: read by the
-// Windows Imaging Component on Windows, by libpng elsewhere.
-Bytes DecodePng(const Bytes& file) {
-#ifdef _WIN32
-    const testing_support::WicPng png = testing_support::DecodePngWithWic(file);
-    EXPECT_EQ(png.width, 256u);
-    EXPECT_EQ(png.height, 64u);
-    return testing_support::RgbPixelsOf(png);
-#else
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
-        return {};
-    EXPECT_EQ(png.width, 256u);
-    EXPECT_EQ(png.height, 64u);
-    EXPECT_EQ(png.format, PNG_FORMAT_RGB);
-    png.format = PNG_FORMAT_RGB;
-    Bytes pixels(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    return pixels;
-#endif
-}
-
-// The same from a bitmap, whose rows are stored bottom-up as blue, green, red, unused.
+// Every pixel of a bitmap, as red, green, blue row by row from the top; its rows are stored
+// bottom-up as blue, green, red, unused.
 Bytes PixelsOfBitmap(const Bytes& bitmap) {
     Bytes pixels;
     for (std::size_t y = 0; y < 64; ++y) {
@@ -400,7 +341,10 @@ TEST_P(ShadeFormatsPng, HoldsEveryPixelOfTheBitmapOfTheSameRun) {
     EXPECT_EQ(png.exitStatus, 0) << png.standardError;
     EXPECT_EQ(bitmap.exitStatus, 0) << bitmap.standardError;
     ASSERT_EQ(bitmapFile.size(), BitmapFileSize);
-    const Bytes pngPixels = DecodePng(pngFile);
+    const testing_support::RgbPng decoded = testing_support::DecodeRgbPng(pngFile);
+    EXPECT_EQ(decoded.width, 256u);
+    EXPECT_EQ(decoded.height, 64u);
+    const Bytes& pngPixels = decoded.rgb;
     const Bytes bitmapPixels = PixelsOfBitmap(bitmapFile);
     ASSERT_EQ(pngPixels.size(), bitmapPixels.size()) << "the PNG does not decode";
     for (std::size_t i = 0; i < pngPixels.size(); ++i)

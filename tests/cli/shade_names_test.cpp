@@ -1,16 +1,13 @@
 // Names outside ASCII, in several scripts, in and out of kestrova-shade: palettes, folders, the
 // names it makes and the messages that quote them (UTF-8 in a file).
-#include "child_process.h"
 #include "image_files/bitmap_file.h"
 #include "missing_folder_reason.h"
 #include "palette/palette.h"
+#include "shade_folder_test.h"
 #include "shading/shading_image.h"
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -22,22 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ChildOutcome;
-using testing_support::TempFolder;
 using Arguments = std::vector<std::string>;
 using Bytes = std::vector<std::uint8_t>;
 
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using testing_support::PrintTo;
 
-// The test's names are UTF-8 on every system: a char8_t path reads them as such.
-fs::path Utf8Path(const std::string& name) {
-    return fs::path(std::u8string(name.begin(), name.end()));
-}
+using testing_support::Utf8Path;
 
 std::string Utf8Name(const fs::path& path) {
     const std::u8string name = path.u8string();
@@ -69,7 +56,7 @@ const std::string Cafe = "pal0-café.dat";
 const std::string Lodz = "pal0-Łódź-日本.dat";
 const std::string LodzInFolder = "Café/pal0-Łódź-日本.dat";
 
-class ShadeNames : public ::testing::Test {
+class ShadeNames : public testing_support::ShadeFolderTest {
   protected:
     void SetUp() override {
         fs::create_directory(Work() / Utf8Path("Café"));
@@ -77,37 +64,7 @@ class ShadeNames : public ::testing::Test {
         Write(Lodz, PaletteFile(5));
         Write(LodzInFolder, PaletteFile(5));
     }
-
-    fs::path Work() const { return work_.Path(); }
-    ChildOutcome Run(const Arguments& arguments) const {
-        return testing_support::RunChild(KESTROVA_SHADE_PATH, arguments, work_.Path(),
-                                         capture_.Path() / "stdout", capture_.Path() / "stderr");
-    }
-    void Write(const std::string& name, const Bytes& bytes) const {
-        std::ofstream out(Work() / Utf8Path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
-    Bytes Read(const std::string& name) const {
-        std::ifstream in(Work() / Utf8Path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    // Every file, by its UTF-8 name: a name garbled on the way shows up here.
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(Work()))
-            if (!entry.is_directory()) {
-                const std::u8string name =
-                    entry.path().lexically_relative(Work()).generic_u8string();
-                names.insert({name.begin(), name.end()});
-            }
-        return names;
-    }
     std::set<std::string> FilesBefore() const { return {Cafe, Lodz, LodzInFolder}; }
-
-  private:
-    TempFolder work_;
-    TempFolder capture_;
 };
 
 struct WrittenCase {

@@ -1,19 +1,13 @@
 // kestrova-shade's shading models, ramps and land previews, run as a user runs it.
-#include "child_process.h"
 #include "image_files/bitmap_file.h"
 #include "palette/palette.h"
+#include "rgb_png.h"
+#include "shade_folder_test.h"
 #include "shading/land_preview.h"
 #include "shading/styled_shading.h"
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#ifdef _WIN32
-#include "wic_png_reader.h"
-#else
-#include <png.h>
-#endif
 
 #include <set>
 #include <string>
@@ -24,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ChildOutcome;
-using testing_support::TempFolder;
 using Arguments = std::vector<std::string>;
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::PrintTo;
 
 // Twelve ramps of related colours, as palettes are laid out: sixteen shades of a hue each, the
 // last 64 entries greys.
@@ -58,29 +52,9 @@ Bytes BitmapOf(const ShadingImage& image) {
     return {bitmap.begin(), bitmap.end()};
 }
 
-class ShadeStyles : public ::testing::Test {
+class ShadeStyles : public testing_support::ShadeFolderTest {
   protected:
     void SetUp() override { Write("pal0-a.dat", PaletteFile(RampPalette())); }
-    ChildOutcome Run(const Arguments& arguments) const {
-        return testing_support::RunChild(KESTROVA_SHADE_PATH, arguments, work_.Path(),
-                                         capture_ / "stdout", capture_ / "stderr");
-    }
-    void Write(const std::string& name, const Bytes& bytes) const {
-        fs::create_directories((work_.Path() / name).parent_path());
-        testing_support::WriteBytes(work_ / name, bytes);
-    }
-    Bytes Read(const std::string& name) const { return testing_support::ReadBytes(work_ / name); }
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(work_.Path()))
-            if (!entry.is_directory())
-                names.insert(entry.path().lexically_relative(work_.Path()).generic_string());
-        return names;
-    }
-
-  private:
-    TempFolder work_;
-    TempFolder capture_;
 };
 
 // The options reach the engine: the image is the engine's for the same style.
@@ -153,34 +127,6 @@ TEST_F(ShadeStyles, ReportSaysWhatKeepingTheRampsApartCost) {
                      .contains("ramp_cells_moved"));
 }
 
-// Every pixel of a PNG file as a colour, row by row from the top, and its size.
-struct Picture {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<ColorValue> pixels;
-};
-
-Picture DecodePng(const Bytes& file) {
-#ifdef _WIN32
-    const testing_support::WicPng png = testing_support::DecodePngWithWic(file);
-    const Bytes bytes = testing_support::RgbPixelsOf(png);
-    Picture picture{png.width, png.height, {}};
-#else
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
-        return {};
-    png.format = PNG_FORMAT_RGB;
-    Bytes bytes(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr))
-        return {};
-    Picture picture{png.width, png.height, {}};
-#endif
-    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
-        picture.pixels.push_back(MakeColor(bytes[i], bytes[i + 1], bytes[i + 2]));
-    return picture;
-}
-
 struct PreviewCase {
     const char* name;
     Arguments options;
@@ -200,9 +146,10 @@ TEST_P(ShadePreview, ShowsOnlyColoursOfTheImageOrPaletteAndTheSameBytesTwice) {
     ASSERT_EQ(Run(arguments).exitStatus, 0);
     EXPECT_EQ(Read("land.png"), once);
 
-    const Picture picture = DecodePng(once);
+    const testing_support::RgbPng picture = testing_support::DecodeRgbPng(once);
     ASSERT_EQ(picture.width, std::uint32_t(PreviewImage::Width));
     ASSERT_EQ(picture.height, std::uint32_t(PreviewImage::Height));
+    ASSERT_EQ(picture.rgb.size(), std::size_t{PreviewImage::Width} * PreviewImage::Height * 3);
     std::set<ColorValue> allowed;
     if (GetParam().throughTable) {
         for (const ColorValue colour : RampPalette())
@@ -215,7 +162,9 @@ TEST_P(ShadePreview, ShowsOnlyColoursOfTheImageOrPaletteAndTheSameBytesTwice) {
                 allowed.insert(image.Pixel(x, y));
     }
     std::set<ColorValue> shown;
-    for (const ColorValue pixel : picture.pixels) {
+    for (std::size_t at = 0; at < picture.rgb.size(); at += 3) {
+        const ColorValue pixel =
+            MakeColor(picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]);
         ASSERT_TRUE(allowed.count(pixel)) << std::hex << pixel;
         shown.insert(pixel);
     }

@@ -1,10 +1,10 @@
 // kestrova-shade --table, its files and its report, run as a user runs it: the built program in a
 // fresh folder.
-#include "child_process.h"
 #include "palette/palette.h"
+#include "rgb_png.h"
+#include "shade_folder_test.h"
 #include "shading/shading_image.h"
 #include "tables/shade_table.h"
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,18 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ChildOutcome;
-using testing_support::TempFolder;
 using Arguments = std::vector<std::string>;
 using Bytes = std::vector<std::uint8_t>;
 using Json = nlohmann::json;
 
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using testing_support::PrintTo;
 
 Bytes KestrovaFile(const Palette& palette) {
     Bytes bytes;
@@ -65,29 +58,7 @@ Palette GreyPalette(std::uint8_t level) {
     return palette;
 }
 
-class ShadeTable : public ::testing::Test {
-  protected:
-    ChildOutcome Run(const Arguments& arguments) const {
-        return testing_support::RunChild(KESTROVA_SHADE_PATH, arguments, work_.Path(),
-                                         capture_ / "stdout", capture_ / "stderr");
-    }
-    void Write(const std::string& name, const Bytes& bytes) const {
-        testing_support::WriteBytes(work_ / name, bytes);
-    }
-    Bytes Read(const std::string& name) const { return testing_support::ReadBytes(work_ / name); }
-    fs::path Work() const { return work_.Path(); }
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(work_.Path()))
-            if (!entry.is_directory())
-                names.insert(entry.path().lexically_relative(work_.Path()).generic_string());
-        return names;
-    }
-
-  private:
-    TempFolder work_;
-    TempFolder capture_;
-};
+class ShadeTable : public testing_support::ShadeFolderTest {};
 
 // What a table file holds, read back by its format's own rules.
 struct TableFile {
@@ -166,30 +137,6 @@ TableFile ReadPngTable(const Bytes& file) {
     return table;
 }
 #endif
-
-// Red, green, blue of every pixel of a 256 x 64 RGB PNG, row 0 first; empty when it is not one.
-Bytes RgbPixels(const Bytes& file) {
-#ifdef _WIN32
-    const testing_support::WicPng png = testing_support::DecodePngWithWic(file);
-    if (png.width != 256 || png.height != 64)
-        return {};
-    return testing_support::RgbPixelsOf(png);
-#else
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&png, file.data(), file.size()) == 0)
-        return {};
-    if (png.width != 256 || png.height != 64) {
-        png_image_free(&png);
-        return {};
-    }
-    png.format = PNG_FORMAT_RGB;
-    Bytes pixels(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0)
-        return {};
-    return pixels;
-#endif
-}
 
 enum class Format { Bmp, Png, Raw };
 
@@ -530,7 +477,10 @@ TEST_F(ShadeTable, HeatMapShowsEachCellsDistanceOnItsScale) {
         Run({"--table", "-d1", "-l1", "--report-image", "heat.png", "pal0-grey.dat"});
 
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-    const Bytes pixels = RgbPixels(Read("heat.png"));
+    const testing_support::RgbPng png = testing_support::DecodeRgbPng(Read("heat.png"));
+    ASSERT_EQ(png.width, 256u);
+    ASSERT_EQ(png.height, 64u);
+    const Bytes& pixels = png.rgb;
     ASSERT_EQ(pixels.size(), 256u * 64 * 3);
     std::set<std::array<std::uint8_t, 3>> seen;
     for (int y = 0; y < 64; ++y) {
