@@ -64,9 +64,10 @@ OutputTarget TargetNamed(const std::string& output) {
 }
 
 // The palette's image, or its table, its preview, and what the report says of it.
+// land: the preview's land, the same for every palette of a run; empty without a preview.
 void WriteShading(const std::string& paletteName, const Palette& palette,
-                  const ShadeOptions& options, OutputGuard& guard, SaveGroup& group,
-                  std::string& report) {
+                  const ShadeOptions& options, const std::vector<LandCell>& land,
+                  OutputGuard& guard, SaveGroup& group, std::string& report) {
     ShadingImage image;
     GenerateShading(palette, options.darkCalibration, options.lightCalibration,
                     options.styles.style, image, [] {});
@@ -82,7 +83,6 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
                       : EncodeImage(image, options.imageFormat),
                 guard, group);
     if (!options.styles.preview.empty()) {
-        const std::vector<LandCell> land = LandCells(options.styles.previewColours);
         const PreviewImage preview =
             table ? DrawPreview(land, *table, palette) : DrawPreview(land, image);
         Deliver(paletteName, {false, PreviewFor(paletteName, options)}, EncodePreview(preview),
@@ -107,8 +107,9 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
                 guard, group);
 }
 
-void ShadeOne(const std::string& paletteName, const ShadeOptions& options, OutputGuard& guard,
-              SaveGroup& group, std::string& report) {
+void ShadeOne(const std::string& paletteName, const ShadeOptions& options,
+              const std::vector<LandCell>& land, OutputGuard& guard, SaveGroup& group,
+              std::string& report) {
     Palette palette{};
     const PaletteReadResult read = ReadPaletteFile(paletteName, options.paletteFormat, palette);
     if (read.status == PaletteReadStatus::InvalidSize &&
@@ -125,7 +126,7 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options, Outpu
         Deliver(paletteName, TargetNamed(options.paletteOutput), EncodePaletteFile(palette), guard,
                 group);
     if (options.writeImage || !options.styles.preview.empty())
-        WriteShading(paletteName, palette, options, guard, group, report);
+        WriteShading(paletteName, palette, options, land, guard, group, report);
 }
 
 } // namespace
@@ -134,8 +135,11 @@ ExitStatus RunShade(const ShadeOptions& options, std::ostream& errors) {
     OutputGuard guard(options.palettes);
     SaveGroup group(guard, errors);
     std::string report;
+    const std::vector<LandCell> land = options.styles.preview.empty()
+                                           ? std::vector<LandCell>{}
+                                           : LandCells(options.styles.previewColours);
     for (const std::string& paletteName : options.palettes)
-        ShadeOne(paletteName, options, guard, group, report);
+        ShadeOne(paletteName, options, land, guard, group, report);
     group.Settle();
     // The report comes last, once every palette has had its say; its failures name the report.
     if (!options.reportOutput.empty()) {
