@@ -39,4 +39,9 @@ inline double DeltaEOkSquared(const Oklab& x, const Oklab& y) {
 // CIEDE2000 with kL = kC = kH = 1. Never negative, never NaN.
 double Ciede2000(const Cielab& x, const Cielab& y);
 
+// A lower bound of the square of Ciede2000(x, y), but for rounding (at most about 1e-10), at a
+// fraction of its cost: no angle is worked out. CIEDE2000^2 = (dL'/SL)^2 + y^2 + z^2 + RT y z with
+// y = dC'/SC and z = dH'/SH; this takes SL, SH and |RT| at their largest.
+double Ciede2000BoundSquared(const Cielab& x, const Cielab& y);
+
 } // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace kestrova {
@@ -94,6 +95,29 @@ INSTANTIATE_TEST_SUITE_P(
         Ciede2000Case{"Greys", {20, 0, 0}, {30, 0, 0}, 10 / (1 + 0.015 * 625 / 25.3968502)},
         Ciede2000Case{"Same", {40, 10, -10}, {40, 10, -10}, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The table's search rules candidates out by this bound, so it must never exceed the squared
+// distance (but for rounding): pairs of any two colours, and of near neighbours, where the hue and
+// its rotation term weigh most.
+TEST(Ciede2000BoundSquared, NeverExceedsTheSquaredDistance) {
+    std::mt19937 random(2000);
+    std::uniform_int_distribution<int> component(0, 255), step(-6, 6);
+    const auto near = [&](int c) {
+        return static_cast<std::uint8_t>(std::clamp(c + step(random), 0, 255));
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int r = component(random), g = component(random), b = component(random);
+        const ColorValue x = MakeColor(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b));
+        const ColorValue y =
+            i % 2 == 0 ? MakeColor(std::uint8_t(component(random)), std::uint8_t(component(random)),
+                                   std::uint8_t(component(random)))
+                       : MakeColor(near(r), near(g), near(b));
+        const double distance = Ciede2000(SrgbToCielab(x), SrgbToCielab(y));
+        ASSERT_LE(Ciede2000BoundSquared(SrgbToCielab(x), SrgbToCielab(y)),
+                  distance * distance + 1e-9)
+            << std::hex << x << " " << y;
+    }
+}
 
 } // namespace
 } // namespace kestrova
