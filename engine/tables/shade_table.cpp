@@ -1,11 +1,14 @@
 #include "tables/shade_table.h"
 
+#include "tables/candidate_tree.h"
 #include "tables/match_spaces.h"
 
 #include <algorithm>
-#include <limits>
-#include <numeric>
+#include <array>
+#include <bitset>
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace kestrova {
 
@@ -13,79 +16,28 @@ namespace {
 
 constexpr int Columns = ShadingImage::Width;
 
-// The candidates of one set of columns, sorted by the space's key so a search can start where the
-// wanted colour's key falls and stop as soon as the bound lets it.
-template <class Space> class SortedCandidates {
-  public:
-    SortedCandidates(const Palette& palette, const std::bitset<256>& allowed) {
-        std::vector<int> order;
-        for (int i = 0; i < 256; ++i)
-            if (allowed[i])
-                order.push_back(i);
-        std::vector<typename Space::Point> points(256);
-        for (int i : order)
-            points[i] = Space::Of(palette[i]);
-        // Equal keys keep index order; the search does not rely on it, only the tie rule does.
-        std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-            return Space::Key(points[x]) < Space::Key(points[y]);
-        });
-        for (int i : order) {
-            keys_.push_back(Space::Key(points[i]));
-            points_.push_back(points[i]);
-            indices_.push_back(static_cast<std::uint8_t>(i));
-        }
-    }
-
-    std::uint8_t Nearest(const typename Space::Point& wanted) const {
-        using Distance = typename Space::Distance;
-        Distance best = std::numeric_limits<Distance>::has_infinity
-                            ? std::numeric_limits<Distance>::infinity()
-                            : std::numeric_limits<Distance>::max();
-        int bestIndex = 256;
-        const auto measure = [&](std::size_t at) {
-            const Distance d = Space::Between(wanted, points_[at]);
-            if (d < best || (d == best && indices_[at] < bestIndex)) {
-                best = d;
-                bestIndex = indices_[at];
-            }
-        };
-        const std::size_t start = static_cast<std::size_t>(
-            std::lower_bound(keys_.begin(), keys_.end(), Space::Key(wanted)) - keys_.begin());
-        for (std::size_t up = start; up < points_.size(); ++up) {
-            if (Space::Beyond(wanted, points_[up], best))
-                break;
-            measure(up);
-        }
-        for (std::size_t down = start; down-- > 0;) {
-            if (Space::Beyond(wanted, points_[down], best))
-                break;
-            measure(down);
-        }
-        return static_cast<std::uint8_t>(bestIndex);
-    }
-
-  private:
-    std::vector<decltype(Space::Key(typename Space::Point{}))> keys_;
-    std::vector<typename Space::Point> points_;
-    std::vector<std::uint8_t> indices_;
-};
-
 // The answers already found, by colour and candidate set: shades that clamp to black or white,
-// and palettes that repeat colours, ask the same question many times.
+// palettes that repeat colours and ramps whose shades meet ask the same question many times.
 class AnswerCache {
   public:
     AnswerCache() : keys_(Slots, Empty), answers_(Slots) {}
 
-    template <class Find> std::uint8_t Get(ColorValue color, int set, Find&& find) {
-        const std::uint64_t key = std::uint64_t{color} | std::uint64_t(set) << 24;
-        std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - SlotBits);
-        while (keys_[slot] != Empty) {
+    // The answer, or -1 when there is none yet.
+    int Find(ColorValue color, int set) const {
+        const std::uint64_t key = Key(color, set);
+        for (std::size_t slot = Slot(key); keys_[slot] != Empty; slot = (slot + 1) & (Slots - 1))
             if (keys_[slot] == key)
                 return answers_[slot];
+        return -1;
+    }
+
+    void Add(ColorValue color, int set, std::uint8_t answer) {
+        const std::uint64_t key = Key(color, set);
+        std::size_t slot = Slot(key);
+        while (keys_[slot] != Empty && keys_[slot] != key)
             slot = (slot + 1) & (Slots - 1);
-        }
         keys_[slot] = key;
-        return answers_[slot] = find();
+        answers_[slot] = answer;
     }
 
   private:
@@ -93,15 +45,98 @@ class AnswerCache {
     static constexpr int SlotBits = 15;
     static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
     static constexpr std::uint64_t Empty = ~std::uint64_t{0};
+
+    static std::uint64_t Key(ColorValue color, int set) {
+        return std::uint64_t{color} | std::uint64_t(set) << 24;
+    }
+    static std::size_t Slot(std::uint64_t key) {
+        return (key * 0x9E3779B97F4A7C15u) >> (64 - SlotBits);
+    }
+
     std::vector<std::uint64_t> keys_;
     std::vector<std::uint8_t> answers_;
 };
 
+// Shades a few rows apart lie close together, so a few at a time share one look into the tree.
+constexpr int ChunkRows = 4;
+
+// The shaded cells of one column on one side of the base row, outward from it.
+template <class Space> class ColumnSide {
+  public:
+    using Point = typename Space::Point;
+    using Distance = typename Space::Distance;
+    using Coordinate = typename Space::Coordinate;
+
+    ColumnSide(const matching::CandidateTree<Space>& tree, AnswerCache& cache, int set)
+        : tree_(tree), cache_(cache), set_(set) {}
+
+    // hint: a candidate near the first shade (the column's own index), or -1.
+    void Fill(const ShadingImage& image, int x, int step, int hint, ShadeTable& table) {
+        const auto cell = [&](int y) -> std::uint8_t& {
+            return table[static_cast<std::size_t>(y * Columns + x)];
+        };
+        const auto inside = [](int y) { return y >= 0 && y < ShadingImage::Height; };
+        for (int y = ShadingImage::BaseRow + step; inside(y);) {
+            // The chunk's shades not answered before.
+            std::array<int, ChunkRows> rows;
+            std::array<Point, ChunkRows> wanted;
+            std::size_t open = 0;
+            int last = y;
+            for (int r = 0; r < ChunkRows && inside(y); ++r, y += step) {
+                last = y;
+                const int known = cache_.Find(image.Pixel(x, y), set_);
+                if (known >= 0) {
+                    cell(y) = static_cast<std::uint8_t>(known);
+                    continue;
+                }
+                rows[open] = y;
+                wanted[open++] = Space::Of(image.Pixel(x, y));
+            }
+            if (open > 0) {
+                if (hint < 0)
+                    hint = tree_.NearestTo(wanted[0]);
+                // The hint lies within limit of every open shade, so the nearest of each is in
+                // the leaves the tree cannot rule out for the box around them.
+                std::array<Distance, ChunkRows> fromHint;
+                matching::Box<Coordinate> box = matching::PointBox(Space::Coordinates(wanted[0]));
+                for (std::size_t k = 0; k < open; ++k) {
+                    fromHint[k] = Space::Between(wanted[k], tree_.PointOf(hint));
+                    const std::array<Coordinate, 3> at = Space::Coordinates(wanted[k]);
+                    for (std::size_t axis = 0; axis < 3; ++axis) {
+                        box.lo[axis] = std::min(box.lo[axis], at[axis]);
+                        box.hi[axis] = std::max(box.hi[axis], at[axis]);
+                    }
+                }
+                const Distance limit = *std::max_element(fromHint.begin(), fromHint.begin() + open);
+                typename matching::CandidateTree<Space>::LeafList leaves;
+                const std::size_t count = tree_.Within(box, limit, leaves);
+                for (std::size_t k = 0; k < open; ++k) {
+                    matching::Nearest<Distance> nearest;
+                    nearest.Offer(fromHint[k], hint);
+                    for (std::size_t leaf = 0; leaf < count; ++leaf)
+                        tree_.Measure(wanted[k], leaves[leaf], nearest);
+                    cell(rows[k]) = static_cast<std::uint8_t>(nearest.index);
+                    cache_.Add(image.Pixel(x, rows[k]), set_, cell(rows[k]));
+                }
+            }
+            hint = cell(last);
+        }
+    }
+
+  private:
+    const matching::CandidateTree<Space>& tree_;
+    AnswerCache& cache_;
+    int set_;
+};
+
 template <class Space>
 ShadeTable Fill(const ShadingImage& image, const Palette& palette, const TableOptions& options) {
-    // Columns that choose from the same indices share one sorted set.
+    std::array<typename Space::Point, 256> points{};
+    for (std::size_t i = 0; i < 256; ++i)
+        points[i] = Space::Of(palette[i]);
+    // Columns that choose from the same indices share one tree.
     std::vector<std::bitset<256>> sets;
-    std::vector<SortedCandidates<Space>> searches;
+    std::vector<matching::CandidateTree<Space>> trees;
     std::array<int, Columns> setOfColumn{};
     for (int x = 0; x < Columns; ++x) {
         if (options.fullbright[x])
@@ -111,24 +146,27 @@ ShadeTable Fill(const ShadingImage& image, const Palette& palette, const TableOp
         setOfColumn[x] = static_cast<int>(found - sets.begin());
         if (found == sets.end()) {
             sets.push_back(candidates);
-            searches.emplace_back(palette, candidates);
+            trees.emplace_back(points, candidates);
         }
     }
 
     ShadeTable table{};
     AnswerCache cache;
-    for (int y = 0; y < ShadingImage::Height; ++y)
-        for (int x = 0; x < Columns; ++x) {
-            std::uint8_t& cell = table[static_cast<std::size_t>(y * Columns + x)];
-            if (y == ShadingImage::BaseRow || options.fullbright[x]) {
-                cell = static_cast<std::uint8_t>(x);
-                continue;
-            }
-            const ColorValue wanted = image.Pixel(x, y);
-            const SortedCandidates<Space>& search = searches[setOfColumn[x]];
-            cell = cache.Get(wanted, setOfColumn[x],
-                             [&] { return search.Nearest(Space::Of(wanted)); });
+    for (int x = 0; x < Columns; ++x) {
+        if (options.fullbright[x]) {
+            for (int y = 0; y < ShadingImage::Height; ++y)
+                table[static_cast<std::size_t>(y * Columns + x)] = static_cast<std::uint8_t>(x);
+            continue;
         }
+        table[static_cast<std::size_t>(ShadingImage::BaseRow * Columns + x)] =
+            static_cast<std::uint8_t>(x);
+        const auto set = static_cast<std::size_t>(setOfColumn[x]);
+        ColumnSide<Space> side(trees[set], cache, setOfColumn[x]);
+        // Each side starts from the column's own colour, its first shade's likely answer.
+        const int hint = sets[set][static_cast<std::size_t>(x)] ? x : -1;
+        side.Fill(image, x, -1, hint, table);
+        side.Fill(image, x, 1, hint, table);
+    }
     return table;
 }
 
