@@ -2,6 +2,7 @@
 // over all 256 candidates, medians and ratios side by side in one run.
 
 #include "bench_palette.h"
+#include "palette/palette.h"
 #include "ratio_reporter.h"
 #include "reference_shade_table.h"
 #include "tables/shade_table.h"
@@ -9,26 +10,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace {
 
 using namespace kestrova;
 
 Palette ExamplePalette() {
-    std::ifstream in(KESTROVA_EXAMPLE_PALETTE, std::ios::binary);
-    std::vector<char> bytes(PaletteFileSize);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(PaletteFileSize))
-        throw std::runtime_error("cannot read " KESTROVA_EXAMPLE_PALETTE);
     Palette palette{};
-    for (std::size_t i = 0; i < PaletteEntryCount; ++i)
-        palette[i] = MakeColor(static_cast<std::uint8_t>(bytes[i * 4]),
-                               static_cast<std::uint8_t>(bytes[i * 4 + 1]),
-                               static_cast<std::uint8_t>(bytes[i * 4 + 2]));
+    if (LoadPalette(KESTROVA_EXAMPLE_PALETTE, palette) != PaletteReadStatus::Ok)
+        throw std::runtime_error("cannot read " KESTROVA_EXAMPLE_PALETTE);
     return palette;
 }
 

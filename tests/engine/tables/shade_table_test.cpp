@@ -1,3 +1,4 @@
+#include "palette/palette.h"
 #include "reference_shade_table.h"
 #include "tables/shade_table.h"
 
@@ -5,8 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -219,16 +220,11 @@ TEST(MakeShadeTable, RefusesColumnCandidatesThatAreNotOneSetPerColumn) {
 // picks, in every cell, ties included.
 
 Palette ExamplePalette() {
-    std::ifstream in(std::filesystem::path(KESTROVA_EXAMPLES_DIR) / "pal0-terrain.dat",
-                     std::ios::binary);
-    std::vector<char> bytes(PaletteFileSize);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_EQ(in.gcount(), static_cast<std::streamsize>(PaletteFileSize));
     Palette palette{};
-    for (std::size_t i = 0; i < PaletteEntryCount; ++i)
-        palette[i] = MakeColor(static_cast<std::uint8_t>(bytes[i * 4]),
-                               static_cast<std::uint8_t>(bytes[i * 4 + 1]),
-                               static_cast<std::uint8_t>(bytes[i * 4 + 2]));
+    const std::filesystem::path file =
+        std::filesystem::path(KESTROVA_EXAMPLES_DIR) / "pal0-terrain.dat";
+    if (LoadPalette(file.string(), palette) != PaletteReadStatus::Ok)
+        throw std::runtime_error("cannot read " + file.string());
     return palette;
 }
 
