@@ -83,8 +83,9 @@ test-windows: windows-prefix windows-configure
 	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -j $(JOBS)
 
 # The Windows setup program and zip, in build-windows/packages, then checked under Wine on Xvfb:
-# silent install, the installed kestrova-shade against this machine's, the window started from
-# its Start menu entry and closed, silent uninstall leaving nothing behind.
+# their README and version, an install gone through page by page and its Run box, the installed
+# kestrova-shade against this machine's, the window started from its Start menu entry and closed,
+# silent uninstall leaving nothing behind.
 package-windows: deps $(BUILD_DIR)/build.ninja windows-prefix
 	tools/install-deps package-windows
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target kestrova-shade
