@@ -2,6 +2,7 @@
 // not write, a file-size limit and a full device. For each, the exact line on standard error, the
 // exit status, and every file on disk exactly as it was before the run.
 
+#include "as_nobody_posix.h"
 #include "child_process.h"
 #include "folder_snapshot_posix.h"
 #include "image_files/bitmap_file.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -90,15 +92,18 @@ class ShadeCommandFault : public testing::TestWithParam<FaultCase> {
     // hang into this row's failure.
     testing_support::ChildOutcome Run(const FaultCase& c) const {
         std::string script = "exec timeout -k 5 60 ";
-        if (c.stoppedByPermissions && ::geteuid() == 0)
+        std::string program = c.failing ? KESTROVA_FAILING_SHADE_PATH : KESTROVA_SHADE_PATH;
+        std::optional<testing_support::ProgramNobodyCanRun> copy;
+        if (c.stoppedByPermissions && ::geteuid() == 0) {
             script += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+            program = copy.emplace(program).Path().string();
+        }
         script += "\"$@\"";
         if (c.failing)
             script = "export KESTROVA_FAIL=" + std::string(c.failing) + "; " + script;
         if (c.fileSizeLimitBlocks > 0)
             script = "ulimit -f " + std::to_string(c.fileSizeLimitBlocks) + "; " + script;
-        std::vector<std::string> arguments{
-            "-c", script, "sh", c.failing ? KESTROVA_FAILING_SHADE_PATH : KESTROVA_SHADE_PATH};
+        std::vector<std::string> arguments{"-c", script, "sh", program};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         return testing_support::RunChild("/bin/sh", arguments, work_.Path(),
                                          capture_.Path() / "stdout", capture_.Path() / "stderr");

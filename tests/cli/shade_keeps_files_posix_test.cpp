@@ -3,6 +3,7 @@
 // row checks the line on standard error, the exit status and every file in the folder before and
 // after. Rows for another user run the program as nobody through setpriv.
 
+#include "as_nobody_posix.h"
 #include "child_process.h"
 #include "folder_snapshot_posix.h"
 #include "image_files/bitmap_file.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -120,9 +122,13 @@ class ShadeCommandKeepsFiles : public testing::TestWithParam<KeepCase> {
 
     testing_support::ChildOutcome Run(const KeepCase& c, bool asNobody) const {
         std::string script = "umask 022; exec timeout -k 5 60 ";
-        if (asNobody)
+        std::string program = KESTROVA_SHADE_PATH;
+        std::optional<testing_support::ProgramNobodyCanRun> copy;
+        if (asNobody) {
             script += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        std::vector<std::string> arguments{"-c", script + "\"$@\"", "sh", KESTROVA_SHADE_PATH};
+            program = copy.emplace(program).Path().string();
+        }
+        std::vector<std::string> arguments{"-c", script + "\"$@\"", "sh", program};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         return testing_support::RunChild("/bin/sh", arguments, work_.Path(),
                                          capture_.Path() / "stdout", capture_.Path() / "stderr");

@@ -110,19 +110,19 @@ TEST(SaveFaults, PipeWithReaderGetsTheBitmap) {
 // A folder that takes no new files: a new name is refused, and so is an image the user may not
 // write in place.
 TEST(SaveFaults, ReadOnlyFolderRefusesAndKeepsTheOldFile) {
-    if (::geteuid() == 0)
-        return testing_support::RunThisTestAsNobody();
-    TempFolder folder;
-    const std::vector<std::uint8_t> old(10, 1);
-    WriteBytes(folder / "shade.bmp", old);
-    ASSERT_EQ(::chmod((folder / "shade.bmp").c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-    for (const char* name : {"shade.bmp", "new.bmp"})
-        EXPECT_EQ(SaveError(folder / name),
-                  "Cannot create file \"" + (folder / name) + "\". " + std::strerror(EACCES));
-    ::chmod(folder.Path().c_str(), 0755);
-    EXPECT_EQ(ReadBytes(folder / "shade.bmp"), old);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"shade.bmp"});
+    testing_support::RunAsNobodyIfRoot([] {
+        TempFolder folder;
+        const std::vector<std::uint8_t> old(10, 1);
+        WriteBytes(folder / "shade.bmp", old);
+        ASSERT_EQ(::chmod((folder / "shade.bmp").c_str(), 0444), 0);
+        ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+        for (const char* name : {"shade.bmp", "new.bmp"})
+            EXPECT_EQ(SaveError(folder / name),
+                      "Cannot create file \"" + (folder / name) + "\". " + std::strerror(EACCES));
+        ::chmod(folder.Path().c_str(), 0755);
+        EXPECT_EQ(ReadBytes(folder / "shade.bmp"), old);
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"shade.bmp"});
+    });
 }
 
 TEST(SaveFaults, FolderInTheWayCannotBeCreated) {

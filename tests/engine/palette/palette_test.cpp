@@ -168,14 +168,14 @@ TEST(LoadPalette, NonRegularFilesEndInAnErrorWithoutWaiting) {
 }
 
 TEST(LoadPalette, UnreadableFileCannotBeOpened) {
-    if (::geteuid() == 0)
-        return testing_support::RunThisTestAsNobody();
-    TempFolder folder;
-    WriteBytes(folder / "locked.dat", std::vector<std::uint8_t>(PaletteFileSize, 1));
-    ASSERT_EQ(::chmod((folder / "locked.dat").c_str(), 0), 0);
-    Palette palette = Marked();
-    EXPECT_EQ(LoadPalette(folder / "locked.dat", palette), PaletteReadStatus::CannotOpen);
-    EXPECT_EQ(palette, Marked());
+    testing_support::RunAsNobodyIfRoot([] {
+        TempFolder folder;
+        WriteBytes(folder / "locked.dat", std::vector<std::uint8_t>(PaletteFileSize, 1));
+        ASSERT_EQ(::chmod((folder / "locked.dat").c_str(), 0), 0);
+        Palette palette = Marked();
+        EXPECT_EQ(LoadPalette(folder / "locked.dat", palette), PaletteReadStatus::CannotOpen);
+        EXPECT_EQ(palette, Marked());
+    });
 }
 #endif
 
