@@ -115,6 +115,8 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options,
     if (read.status == PaletteReadStatus::InvalidSize &&
         options.paletteFormat == PaletteFormat::Auto)
         return group.Fail(paletteName, PaletteReadMessage(read) + InvalidSizeHint(paletteName));
+    if (read.status == PaletteReadStatus::CannotOpen && !read.systemReason.empty())
+        return group.Fail(paletteName, PaletteReadMessage(read) + " (" + read.systemReason + ")");
     if (read.status != PaletteReadStatus::Ok)
         return group.Fail(paletteName, PaletteReadMessage(read));
     // Palette editors fill a short palette up with black when they export 256 entries; so do we,

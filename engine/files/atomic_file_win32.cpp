@@ -1,4 +1,5 @@
 #include "files/atomic_file.h"
+#include "files/system_text_win32.h"
 
 #include <windows.h>
 
@@ -8,18 +9,6 @@
 namespace kestrova {
 
 namespace {
-
-std::string SystemText(DWORD error) {
-    char* text = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    if (length == 0)
-        return "System error " + std::to_string(error);
-    std::string result(text, length);
-    ::LocalFree(text);
-    return result;
-}
 
 [[noreturn]] void ThrowCannotCreate(const std::string& path, DWORD error) {
     throw FileSaveError(CannotCreateFileMessage(path, SystemText(error)));

@@ -25,6 +25,10 @@ class InputFile {
 // a missing file, a folder, no access. Never waits on a pipe or a device.
 std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
 
+// The system's own words for why the last OpenInputFile on this thread gave nothing, without a
+// closing full stop ("No such file or directory"); asked at once after it, before any other call.
+std::string OpenFailureReason();
+
 using InputFileOpener = std::function<std::unique_ptr<InputFile>(const std::string& path)>;
 
 } // namespace kestrova

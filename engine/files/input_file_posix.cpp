@@ -1,6 +1,7 @@
 #include "files/input_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,10 +56,23 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& path) {
         return nullptr;
     auto file = std::make_unique<PosixInputFile>(fd);
     struct stat info {};
-    // A folder opens here but not on Windows; it is not a file to read.
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        file.reset();
+        errno = error;
         return nullptr;
+    }
+    // A folder opens here but not on Windows; it is not a file to read.
+    if (S_ISDIR(info.st_mode)) {
+        file.reset();
+        errno = EISDIR;
+        return nullptr;
+    }
     return file;
+}
+
+std::string OpenFailureReason() {
+    return std::strerror(errno);
 }
 
 } // namespace kestrova

@@ -1,4 +1,5 @@
 #include "files/input_file.h"
+#include "files/system_text_win32.h"
 
 #include <windows.h>
 
@@ -57,6 +58,14 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     return std::make_unique<Win32InputFile>(handle);
+}
+
+std::string OpenFailureReason() {
+    std::string text = SystemText(::GetLastError());
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    return text;
 }
 
 } // namespace kestrova

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t MarkBytes = 16;
 
 PaletteReadResult Failed(PaletteReadStatus status, PaletteFormat format) {
-    return {status, format, {}, 0};
+    return {status, format, {}, 0, {}};
 }
 
 PaletteDecoding Decode(PaletteFormat format, std::span<const std::uint8_t> bytes) {
@@ -41,7 +41,8 @@ PaletteReadResult FromLoad(PaletteReadStatus status) {
     return {status,
             PaletteFormat::Kestrova,
             {},
-            status == PaletteReadStatus::Ok ? PaletteEntryCount : 0};
+            status == PaletteReadStatus::Ok ? PaletteEntryCount : 0,
+            {}};
 }
 
 } // namespace
@@ -73,8 +74,11 @@ PaletteReadResult ReadPaletteFile(const std::string& fileName, PaletteFormat for
 PaletteReadResult ReadPaletteFile(const std::string& fileName, PaletteFormat format,
                                   Palette& palette, const InputFileOpener& open) {
     const std::unique_ptr<InputFile> file = open(fileName);
-    if (!file)
-        return Failed(PaletteReadStatus::CannotOpen, format);
+    if (!file) {
+        PaletteReadResult failed = Failed(PaletteReadStatus::CannotOpen, format);
+        failed.systemReason = OpenFailureReason();
+        return failed;
+    }
     const std::optional<std::uint64_t> size = file->SeekToEnd();
     if (!size)
         return Failed(PaletteReadStatus::InvalidSize, format);
@@ -89,22 +93,24 @@ PaletteReadResult ReadPaletteFile(const std::string& fileName, PaletteFormat for
         return FromLoad(LoadPaletteFrom(*file, palette));
 
     if (*size > MaxPaletteEditorFileSize)
-        return {PaletteReadStatus::Malformed, format,
+        return {PaletteReadStatus::Malformed,
+                format,
                 std::string(PaletteFormatTitle(format)) + ": " + std::to_string(*size) +
                     " bytes, more than any palette (at most " +
                     std::to_string(MaxPaletteEditorFileSize) + ")",
-                0};
+                0,
+                {}};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
     if (!file->SeekToStart() || file->Read(bytes) != bytes.size())
         return Failed(PaletteReadStatus::ReadError, format);
     PaletteDecoding decoded = Decode(format, bytes);
     if (!decoded.Ok())
-        return {PaletteReadStatus::Malformed, format, std::move(decoded.problem), 0};
+        return {PaletteReadStatus::Malformed, format, std::move(decoded.problem), 0, {}};
     // A palette of no colours would only draw black: it is no palette to use.
     if (decoded.count == 0)
-        return {PaletteReadStatus::Malformed, format, std::string(NoColoursMessage), 0};
+        return {PaletteReadStatus::Malformed, format, std::string(NoColoursMessage), 0, {}};
     palette = decoded.colours;
-    return {PaletteReadStatus::Ok, format, {}, decoded.count};
+    return {PaletteReadStatus::Ok, format, {}, decoded.count, {}};
 }
 
 } // namespace kestrova

@@ -19,6 +19,7 @@ struct PaletteReadResult {
     PaletteFormat format = PaletteFormat::Kestrova; // the format read, once known
     std::string detail;                             // for Malformed: why and where
     std::size_t colourCount = 0; // for Ok: the colours the file gave; the rest are black
+    std::string systemReason;    // for CannotOpen: the system's own words for why
 };
 
 // A palette editor's file that gives no colour at all.

@@ -3,10 +3,13 @@
 #include "image_files/bitmap_file.h"
 #include "palette/palette.h"
 #include "shading/shading_image.h"
+#include "system_reasons.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +36,8 @@ using testing_support::ChildOutcome;
 using Arguments = std::vector<std::string>;
 using Bytes = std::vector<std::uint8_t>;
 using Rgb = std::array<int, 3>;
+using testing_support::FolderAsFileReason;
+using testing_support::MissingFileReason;
 
 // Failures name the row instead of dumping its bytes.
 template <class Case>
@@ -131,12 +136,16 @@ class ShadeCommand : public ::testing::Test {
     }
 
     fs::path Work() const { return root_ / "work"; }
+    fs::path Capture() const { return root_ / "capture"; }
 
     ChildOutcome Run(const Arguments& arguments, const fs::path& standardOutput = {}) const {
-        return testing_support::RunChild(KESTROVA_SHADE_PATH, arguments, Work(),
-                                         standardOutput.empty() ? root_ / "capture" / "stdout"
-                                                                : standardOutput,
-                                         root_ / "capture" / "stderr");
+        return RunProgram(KESTROVA_SHADE_PATH, arguments, standardOutput);
+    }
+    ChildOutcome RunProgram(const fs::path& program, const Arguments& arguments,
+                            const fs::path& standardOutput = {}) const {
+        return testing_support::RunChild(
+            program.string(), arguments, Work(),
+            standardOutput.empty() ? Capture() / "stdout" : standardOutput, Capture() / "stderr");
     }
 
     void Write(const std::string& name, const Bytes& bytes) const {
@@ -301,11 +310,12 @@ TEST_F(ShadeCommand, BadPalettesAreReportedAndTheOthersStillWritten) {
                                   "folder.dat", "last.dat"});
 
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.standardError, ErrorLine("short.dat", "Invalid Palette Size") +
-                                     ErrorLine("long.dat", "Invalid Palette Size") +
-                                     ErrorLine("empty.dat", "Invalid Palette Size") +
-                                     ErrorLine("missing.dat", "Cannot Open Palette") +
-                                     ErrorLine("folder.dat", "Cannot Open Palette"));
+    EXPECT_EQ(run.standardError,
+              ErrorLine("short.dat", "Invalid Palette Size") +
+                  ErrorLine("long.dat", "Invalid Palette Size") +
+                  ErrorLine("empty.dat", "Invalid Palette Size") +
+                  ErrorLine("missing.dat", "Cannot Open Palette (" + MissingFileReason() + ")") +
+                  ErrorLine("folder.dat", "Cannot Open Palette (" + FolderAsFileReason() + ")"));
     EXPECT_EQ(Read("first.bmp"), ExpectedImage(PaletteBytes(7), 3, 3));
     EXPECT_EQ(Read("last.bmp"), ExpectedImage(PaletteBytes(8), 3, 3));
     EXPECT_EQ(Files(), (std::set<std::string>{"empty.dat", "first.bmp", "first.dat", "last.bmp",
@@ -315,16 +325,20 @@ TEST_F(ShadeCommand, BadPalettesAreReportedAndTheOthersStillWritten) {
 #ifndef _WIN32
 // Windows permissions cannot take reading away from the owner this way.
 TEST_F(ShadeCommand, UnreadablePaletteCannotBeOpened) {
-    if (::geteuid() == 0)
-        return testing_support::RunThisTestAsNobody();
     Write("locked.dat", PaletteBytes(9));
     fs::permissions(Work() / "locked.dat", fs::perms::none);
+    testing_support::HandToNobody(Work());
+    testing_support::HandToNobody(Capture());
+    const testing_support::ProgramNobodyCanRun program(KESTROVA_SHADE_PATH);
 
-    const ChildOutcome run = Run({"locked.dat"});
+    testing_support::RunAsNobodyIfRoot([&] {
+        const ChildOutcome run = RunProgram(program.Path(), {"locked.dat"});
 
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.standardError, ErrorLine("locked.dat", "Cannot Open Palette"));
-    EXPECT_EQ(Files(), (std::set<std::string>{"locked.dat"}));
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.standardError, ErrorLine("locked.dat", std::string("Cannot Open Palette (") +
+                                                                 std::strerror(EACCES) + ")"));
+        EXPECT_EQ(Files(), (std::set<std::string>{"locked.dat"}));
+    });
 }
 #endif
 

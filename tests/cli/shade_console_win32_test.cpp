@@ -1,5 +1,7 @@
 // kestrova-shade writing its messages to a console: the names show as typed, whatever the
 // console's code page.
+#include "system_reasons.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -86,7 +88,8 @@ TEST(ShadeOnAConsole, QuotesANameOfEveryScriptAsTyped) {
     ::CloseHandle(child.hProcess);
 
     EXPECT_EQ(exitCode, 1u);
-    EXPECT_EQ(console.Text(), Wide("kestrova-shade: " + missing + ": Cannot Open Palette\n\n\n\n"));
+    EXPECT_EQ(console.Text(), Wide("kestrova-shade: " + missing + ": Cannot Open Palette (" +
+                                   testing_support::MissingFileReason() + ")\n\n\n\n"));
 }
 
 } // namespace

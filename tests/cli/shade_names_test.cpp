@@ -1,10 +1,10 @@
 // Names outside ASCII, in several scripts, in and out of kestrova-shade: palettes, folders, the
 // names it makes and the messages that quote them (UTF-8 in a file).
 #include "image_files/bitmap_file.h"
-#include "missing_folder_reason.h"
 #include "palette/palette.h"
 #include "shade_folder_test.h"
 #include "shading/shading_image.h"
+#include "system_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,8 @@ TEST_F(ShadeNames, MissingPaletteIsQuotedExactly) {
     const ChildOutcome run = Run({"pal0-Łódź-日本-brak.dat", Cafe});
 
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.standardError, "kestrova-shade: pal0-Łódź-日本-brak.dat: Cannot Open Palette\n");
+    EXPECT_EQ(run.standardError, "kestrova-shade: pal0-Łódź-日本-brak.dat: Cannot Open Palette (" +
+                                     testing_support::MissingFileReason() + ")\n");
     std::set<std::string> expected = FilesBefore();
     expected.insert("pal0-café.bmp");
     EXPECT_EQ(Files(), expected);
@@ -128,9 +129,8 @@ TEST_F(ShadeNames, FailedSaveQuotesTheFullPathExactly) {
     const std::string fullPath =
         Utf8Name((fs::canonical(Work()) / Utf8Path("Café/brak-日本/obraz.bmp")).make_preferred());
     EXPECT_EQ(run.exitStatus, 1);
-    std::string reason = testing_support::MissingFolderReason();
-    while (!reason.empty() && std::string_view(" \r\n.").find(reason.back()) != std::string::npos)
-        reason.pop_back();
+    const std::string reason =
+        testing_support::WithoutFullStop(testing_support::MissingFolderReason());
     EXPECT_EQ(run.standardError, "kestrova-shade: " + Cafe + ": Cannot create file \"" + fullPath +
                                      "\". " + reason + "\n");
     EXPECT_EQ(Files(), FilesBefore());

@@ -1,7 +1,7 @@
 #include "files/atomic_file.h"
 #include "image_files/bitmap_file.h"
-#include "missing_folder_reason.h"
 #include "save_error.h"
+#include "system_reasons.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "image_files/bitmap_file.h"
 #include "import_hook.h"
-#include "missing_folder_reason.h"
+#include "system_reasons.h"
 #include "shading_samples.h"
 #include "tables/shade_table.h"
 #include "temp_folder.h"
