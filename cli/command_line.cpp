@@ -4,6 +4,7 @@
 #include "style_options.h"
 #include "tables/index_list.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -103,6 +104,43 @@ WrittenOption Recognise(const std::string& argument) {
     return written;
 }
 
+// Optimal string alignment distance: each insertion, deletion, substitution or swap of two
+// neighbours counts one, so "tabel" is one from "table".
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t substitution = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + substitution});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// What to add to "unknown option" for a long option that is a slip away from a real one: one
+// mistake in three letters at most, the nearest option (the first listed on a tie).
+std::string Suggestion(const std::string& spelling) {
+    if (!spelling.starts_with("--"))
+        return {};
+    const std::string_view written = std::string_view(spelling).substr(2);
+    const std::size_t allowed = std::max<std::size_t>(1, written.size() / 3);
+    const OptionName* nearest = nullptr;
+    std::size_t nearestDistance = allowed + 1;
+    for (const OptionName& name : OptionNames) {
+        const std::size_t distance = EditDistance(written, name.longName);
+        if (distance < nearestDistance) {
+            nearest = &name;
+            nearestDistance = distance;
+        }
+    }
+    return nearest ? "; did you mean '--" + std::string(nearest->longName) + "'?" : "";
+}
+
 std::optional<int> ParseCalibration(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();
@@ -135,7 +173,7 @@ class Parser {
   private:
     void Apply(const WrittenOption& written) {
         if (!written.name)
-            return Fail("unknown option '" + written.spelling + "'");
+            return Fail("unknown option '" + written.spelling + "'" + Suggestion(written.spelling));
         if (!written.name->takesValue) {
             if (written.attachedValue)
                 return Fail("option '" + written.spelling + "' takes no value");
