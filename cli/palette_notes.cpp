@@ -14,6 +14,11 @@ std::string ShortPaletteNote(std::size_t colours) {
                            : "the remaining " + std::to_string(remaining) + " are black");
 }
 
+std::string PreviewColoursNote(std::size_t colours) {
+    return colours == 1 ? "; the preview shows colour 0"
+                        : "; the preview shows colours 0-" + std::to_string(colours - 1);
+}
+
 std::string InvalidSizeHint(const std::string& paletteName) {
     std::error_code error;
     const std::filesystem::path path(paletteName);

@@ -7,6 +7,8 @@ namespace kestrova::cli {
 
 // What the command line says of a palette of fewer colours than 256, filled up with black.
 std::string ShortPaletteNote(std::size_t colours);
+// Added to it when a preview's colours were not chosen: the land keeps to the colours given.
+std::string PreviewColoursNote(std::size_t colours);
 
 // Added to "Invalid Palette Size" when the palette, read as a Kestrova palette, has the size of a
 // raw palette: what was expected and the option that reads it. Empty for any other size.

@@ -20,8 +20,11 @@
 #include "tables/ramp_cost.h"
 #include "tables/shade_table.h"
 #include "tables/table_quality.h"
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kestrova::cli {
 
@@ -107,9 +110,34 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
                 guard, group);
 }
 
-void ShadeOne(const std::string& paletteName, const ShadeOptions& options,
-              const std::vector<LandCell>& land, OutputGuard& guard, SaveGroup& group,
-              std::string& report) {
+// The preview's land for each range of colours, worked out once per run however many palettes
+// share it; none without a preview.
+class LandByColours {
+  public:
+    explicit LandByColours(bool preview) : preview_(preview) {}
+
+    const std::vector<LandCell>& For(ColumnRange colours) {
+        static const std::vector<LandCell> none;
+        if (!preview_)
+            return none;
+        const auto key = std::pair(colours.first, colours.last);
+        auto found = land_.find(key);
+        if (found == land_.end())
+            found = land_.emplace(key, LandCells(colours)).first;
+        return found->second;
+    }
+
+  private:
+    bool preview_;
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<LandCell>> land_;
+};
+
+ColumnRange GivenColours(std::size_t count) {
+    return {0, static_cast<std::uint8_t>(std::max<std::size_t>(count, 1) - 1)};
+}
+
+void ShadeOne(const std::string& paletteName, const ShadeOptions& options, LandByColours& land,
+              OutputGuard& guard, SaveGroup& group, std::string& report) {
     Palette palette{};
     const PaletteReadResult read = ReadPaletteFile(paletteName, options.paletteFormat, palette);
     if (read.status == PaletteReadStatus::InvalidSize &&
@@ -120,15 +148,23 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options,
     if (read.status != PaletteReadStatus::Ok)
         return group.Fail(paletteName, PaletteReadMessage(read));
     // Palette editors fill a short palette up with black when they export 256 entries; so do we,
-    // but not without saying so.
+    // but not without saying so. The preview's land keeps to the colours the file gave unless the
+    // user chose its colours.
+    const bool previewOfGivenColours =
+        !options.styles.preview.empty() && !options.styles.previewColoursGiven;
     if (read.colourCount < PaletteEntryCount)
-        group.Note(paletteName, ShortPaletteNote(read.colourCount));
+        group.Note(paletteName,
+                   ShortPaletteNote(read.colourCount) +
+                       (previewOfGivenColours ? PreviewColoursNote(read.colourCount) : ""));
 
     if (!options.paletteOutput.empty())
         Deliver(paletteName, TargetNamed(options.paletteOutput), EncodePaletteFile(palette), guard,
                 group);
     if (options.writeImage || !options.styles.preview.empty())
-        WriteShading(paletteName, palette, options, land, guard, group, report);
+        WriteShading(paletteName, palette, options,
+                     land.For(previewOfGivenColours ? GivenColours(read.colourCount)
+                                                    : options.styles.previewColours),
+                     guard, group, report);
 }
 
 } // namespace
@@ -137,9 +173,7 @@ ExitStatus RunShade(const ShadeOptions& options, std::ostream& errors) {
     OutputGuard guard(options.palettes);
     SaveGroup group(guard, errors);
     std::string report;
-    const std::vector<LandCell> land = options.styles.preview.empty()
-                                           ? std::vector<LandCell>{}
-                                           : LandCells(options.styles.previewColours);
+    LandByColours land(!options.styles.preview.empty());
     for (const std::string& paletteName : options.palettes)
         ShadeOne(paletteName, options, land, guard, group, report);
     group.Settle();

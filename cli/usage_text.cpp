@@ -84,7 +84,8 @@ Options:
                         table or image; with --output-dir, one per palette named
                         PALETTE-FILE in that folder
       --preview-colours FIRST-LAST
-                        the columns the landscape's heights spread over (default 0-255)
+                        the columns the landscape's heights spread over (default 0-255,
+                        or the colours a shorter palette gives)
   -h, --help            show this help and exit
       --version         show the version and exit
 

@@ -188,6 +188,29 @@ TEST_F(ShadeStyles, EachPaletteGetsItsOwnPreviewInTheOutputFolder) {
     EXPECT_NE(Read("pal0-a-preview.png"), Read("pal0-b-preview.png"));
 }
 
+// A palette file of 16 colours: unless told otherwise, the preview's land keeps to them instead of
+// spreading over 240 black columns, and the note about the short palette says so.
+TEST_F(ShadeStyles, PreviewOfAShortPaletteKeepsToTheColoursItGives) {
+    std::string gimp = "GIMP Palette\n";
+    for (int i = 0; i < 16; ++i)
+        gimp += std::to_string(40 + i * 10) + " " + std::to_string(200 - i * 8) + " 90\n";
+    Write("ramp.gpl", Bytes(gimp.begin(), gimp.end()));
+    const std::string shortNote =
+        "kestrova-shade: ramp.gpl: has 16 colours; the remaining 240 are black";
+
+    const ChildOutcome given = Run({"--preview", "given.png", "-o", "given.bmp", "ramp.gpl"});
+    const ChildOutcome chosen = Run(
+        {"--preview", "chosen.png", "--preview-colours", "0-15", "-o", "chosen.bmp", "ramp.gpl"});
+    const ChildOutcome whole = Run(
+        {"--preview", "whole.png", "--preview-colours", "0-255", "-o", "whole.bmp", "ramp.gpl"});
+
+    EXPECT_EQ(given.exitStatus, 0);
+    EXPECT_EQ(given.standardError, shortNote + "; the preview shows colours 0-15\n");
+    EXPECT_EQ(chosen.standardError, shortNote + "\n");
+    EXPECT_EQ(Read("given.png"), Read("chosen.png"));
+    EXPECT_NE(Read("given.png"), Read("whole.png"));
+}
+
 struct WrongCase {
     const char* name;
     Arguments arguments;
