@@ -446,17 +446,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 #ifndef _WIN32
-// A file name is bytes; the report, which must be UTF-8, shows the others as U+FFFD.
+// A file name is bytes; the report, which must be UTF-8, shows the others as U+FFFD, on every
+// line.
 TEST_F(ShadeTable, ReportNamesAPaletteWhoseNameIsNotUtf8) {
     const std::string name = "pal0-\xff.dat";
     Write(name, KestrovaFile(GreyPalette(50)));
+    Write("pal0-\xc3\xa9t\xc3\xa9.dat", KestrovaFile(GreyPalette(60)));
+    Write("pal0-\xfe.dat", KestrovaFile(GreyPalette(70)));
 
-    const ChildOutcome run = Run({"--table", "--format", "raw", "--report", "-", name});
+    const ChildOutcome run = Run({"--table", "--format", "raw", "--report", "-", name,
+                                  "pal0-\xc3\xa9t\xc3\xa9.dat", "pal0-\xfe.dat"});
 
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const std::vector<Json> lines = Lines(run.standardOutput);
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].at("palette"), "pal0-\xef\xbf\xbd.dat");
+    EXPECT_EQ(lines[1].at("palette"), "pal0-\xc3\xa9t\xc3\xa9.dat");
+    EXPECT_EQ(lines[2].at("palette"), "pal0-\xef\xbf\xbd.dat");
 }
 #endif
 

@@ -59,6 +59,36 @@ TEST(LandCells, AReversedRangeMirrorsTheColumns) {
     }
 }
 
+// The sun shines from the upper left: ground that rises toward the lower right faces it and takes
+// the light rows, ground that falls that way turns from it and takes the dark rows. The columns
+// stand for the heights, so the slope is read off them across each point's diagonal neighbours.
+TEST(LandCells, TheSunShinesFromTheUpperLeft) {
+    const auto cells = LandCells({0, 255});
+    const auto column = [&](int x, int y) {
+        return int{cells[std::size_t(y) * PreviewImage::Width + std::size_t(x)].column};
+    };
+    int facing = 0;
+    int facingLit = 0;
+    int away = 0;
+    int awayDark = 0;
+    for (int y = 1; y + 1 < PreviewImage::Height; ++y)
+        for (int x = 1; x + 1 < PreviewImage::Width; ++x) {
+            const int rise = column(x + 1, y + 1) - column(x - 1, y - 1);
+            const int row = cells[std::size_t(y) * PreviewImage::Width + std::size_t(x)].row;
+            if (rise >= 4) {
+                ++facing;
+                facingLit += row > ShadingImage::BaseRow;
+            } else if (rise <= -4) {
+                ++away;
+                awayDark += row < ShadingImage::BaseRow;
+            }
+        }
+    ASSERT_GT(facing, 1000);
+    ASSERT_GT(away, 1000);
+    EXPECT_GT(facingLit, facing * 9 / 10) << facingLit << " of " << facing << " lit";
+    EXPECT_GT(awayDark, away * 9 / 10) << awayDark << " of " << away << " in shade";
+}
+
 Palette DistinctPalette() {
     Palette palette{};
     for (int x = 0; x < 256; ++x)

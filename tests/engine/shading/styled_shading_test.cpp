@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 namespace kestrova {
@@ -217,6 +218,47 @@ TEST_P(Fade, DarkRowsComeNearerTheColourAndLightRowsStayAsTheyWere) {
         }
     }
 }
+
+struct FadeShareCase {
+    const char* name;
+    ShadingModel model;
+};
+
+void PrintTo(const FadeShareCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FadeShare : public testing::TestWithParam<FadeShareCase> {};
+
+// From black toward white a dark row's lightness is how far it has faded: in linear light under
+// the linear model, OKLab's L under the OKLab model. The row at distance s has gone dark·s/160 of
+// the way, so only the top row at the strongest calibration reaches the colour itself.
+TEST_P(FadeShare, DarkRowAtDistanceSHasGoneDarkTimesSOver160OfTheWay) {
+    const ShadingStyle style{GetParam().model, 0, MakeColor(255, 255, 255)};
+    const Palette black{};
+    for (int dark = 0; dark <= 5; ++dark) {
+        ShadingImage image;
+        GenerateShading(black, dark, 3, style, image, [] {});
+        for (int step = 1; step <= 32; ++step) {
+            const ColorValue shade = image.Pixel(0, ShadingImage::BaseRow - step);
+            const double wanted = std::min(1.0, dark * step / 160.0);
+            SCOPED_TRACE(testing::Message() << "dark " << dark << " step " << step);
+            if (GetParam().model == ShadingModel::Linear) {
+                const double red = RedOf(shade);
+                const double spread =
+                    std::max(Decode(red + 0.5) - Decode(red), Decode(red) - Decode(red - 0.5));
+                ASSERT_NEAR(Decode(red), wanted, spread * 1.25 + 1e-9);
+            } else {
+                ASSERT_NEAR(LabOf(shade).L, wanted, RoundingSpread(shade, Lightness));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, FadeShare,
+                         testing::Values(FadeShareCase{"linear", ShadingModel::Linear},
+                                         FadeShareCase{"oklab", ShadingModel::Oklab}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, Fade,

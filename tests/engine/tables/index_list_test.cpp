@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadList{"Empty", "", "the list is empty"}, BadList{"OnlyBlanks", "  ", "the list is empty"},
         BadList{"TooLarge", "0,300", "index 300 at character 3 is outside 0..255"},
         BadList{"TooLargeEndOfRange", "250-256", "index 256 at character 5 is outside 0..255"},
+        BadList{"OnePastTheLast", "256", "index 256 at character 1 is outside 0..255"},
+        BadList{"OnePastTheLastWithZeros", "00256", "index 00256 at character 1 is outside 0..255"},
         BadList{"ManyDigits", "99999999999999999999",
                 "index 99999999999999999999 at character 1 is outside 0..255"},
         BadList{"Negative", "-1", "expected an index at character 1, found '-'"},

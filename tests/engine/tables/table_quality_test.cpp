@@ -49,8 +49,9 @@ ShadingImage Unshaded(const Palette& palette) {
 
 struct SummaryCase {
     std::string name;
-    int cellsOff;  // how many cells choose grey 200 where grey 100 is wanted
-    bool p95IsOff; // whether the 95th percentile falls on one of them
+    int cellsOff;               // how many cells choose grey 200 where grey 100 is wanted
+    bool p95IsOff;              // whether the 95th percentile falls on one of them
+    bool lastRowsFirst = false; // whether they are the last cells of the table, not the first
 };
 
 class TableQualitySummary : public ::testing::TestWithParam<SummaryCase> {};
@@ -64,9 +65,9 @@ TEST_P(TableQualitySummary, GivesMeanNearestRankPercentileAndMaximum) {
     palette[255] = Grey(200);
     Cells cells = IdentityCells();
     int off = 0;
-    for (int y = 0; y < 64 && off < c.cellsOff; ++y)
+    for (int row = 0; row < 64 && off < c.cellsOff; ++row)
         for (int x = 0; x < 255 && off < c.cellsOff; ++x, ++off)
-            cells[At(x, y)] = 255;
+            cells[At(x, c.lastRowsFirst ? 63 - row : row)] = 255;
     const double ok = DeltaEOk(SrgbToOklab(Grey(100)), SrgbToOklab(Grey(200)));
     const double e2000 = Ciede2000(SrgbToCielab(Grey(100)), SrgbToCielab(Grey(200)));
     ASSERT_GT(ok, 0.1);
@@ -81,15 +82,17 @@ TEST_P(TableQualitySummary, GivesMeanNearestRankPercentileAndMaximum) {
     EXPECT_NEAR(quality.deltaE2000.mean, e2000 * share, 1e-9);
     EXPECT_EQ(quality.deltaE2000.p95, c.p95IsOff ? e2000 : 0);
     EXPECT_EQ(quality.deltaE2000.max, c.cellsOff > 0 ? e2000 : 0);
-    EXPECT_EQ(quality.deltaEOkOfCell[At(0, 0)], c.cellsOff > 0 ? ok : 0);
+    EXPECT_EQ(quality.deltaEOkOfCell[At(0, c.lastRowsFirst ? 63 : 0)], c.cellsOff > 0 ? ok : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TableQualitySummary,
-                         ::testing::Values(SummaryCase{"none_off", 0, false},
-                                           SummaryCase{"819_off", 819, false},
-                                           SummaryCase{"820_off", 820, true},
-                                           SummaryCase{"every_shade_off", 64 * 255, true}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableQualitySummary,
+    ::testing::Values(SummaryCase{"none_off", 0, false}, SummaryCase{"819_off", 819, false},
+                      SummaryCase{"820_off", 820, true},
+                      SummaryCase{"819_off_in_the_last_rows", 819, false, true},
+                      SummaryCase{"820_off_in_the_last_rows", 820, true, true},
+                      SummaryCase{"every_shade_off", 64 * 255, true}),
+    [](const auto& info) { return info.param.name; });
 
 // A cell to change: column, row, index.
 using Edit = std::tuple<int, int, int>;
