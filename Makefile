@@ -46,14 +46,15 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	tools/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
-# The .deb, in build-package/packages, then checked: validators, man page, install and removal.
-PACKAGE_DIR = build-package
-package:
-	tools/install-deps build package
-	cmake --preset package -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
-	cmake --build --preset package -j $(JOBS)
-	cd $(PACKAGE_DIR) && cpack
-	ctest --preset package -j $(JOBS)
+# The .deb, in build/packages, made from the build `make test` tests, then checked: validators, man
+# page, install and removal. Configured again so that the checks whose tools were only now
+# installed are added.
+package: build
+	tools/install-deps package
+	$(CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cd $(BUILD_DIR) && cpack
+	ctest --preset package --test-dir $(BUILD_DIR) -j $(JOBS)
 
 # The engine, kestrova-shade and the native window cross-built for 64-bit Windows, their tests
 # run under Wine. The Wine prefix is made before the build: test programs starting together would
@@ -67,12 +68,18 @@ WINE = env WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all /usr/lib/wine/wine64
 WINESERVER = env WINEPREFIX=$(WINE_PREFIX) /usr/lib/wine/wineserver
 CONFIGURE_WINDOWS = cmake --preset windows -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 WINE_ON_XVFB = xvfb-run -a -s "-screen 0 1280x1024x24" $(WINE)
+WINE_PREFIX_READY = $(WINE_PREFIX)/kestrova-prefix-ready
 windows-prefix:
 	tools/install-deps windows
+	$(MAKE) $(WINE_PREFIX_READY)
+
+# Made once: test-windows and package-windows share it.
+$(WINE_PREFIX_READY):
 	mkdir -p $(WINDOWS_DIR)
 	$(WINE) wineboot --init
 	$(WINE) reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
 	cp /usr/share/wine/fonts/*.ttf $(WINE_PREFIX)/drive_c/windows/Fonts/
+	touch $@
 
 windows-configure:
 	$(CONFIGURE_WINDOWS)
@@ -102,4 +109,4 @@ bench-windows: windows-prefix windows-configure
 	$(WINE_ON_XVFB) $(WINDOWS_DIR)/bench/ui/win32/kestrova-bench-win32-window.exe
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(PACKAGE_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(WINDOWS_DIR)
