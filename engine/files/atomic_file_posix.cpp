@@ -104,6 +104,18 @@ bool TakeOwnerAndMode(int fd, const struct stat& replaced) {
            (made.st_mode & 07777) == (replaced.st_mode & 07777);
 }
 
+// Writes the bytes, then gives back the set-user and set-group bits of the mode, which a write by
+// anyone but root clears.
+bool WriteKeepingMode(int fd, std::span<const std::uint8_t> bytes, mode_t mode) {
+    if (!WriteAll(fd, bytes))
+        return false;
+    struct stat written {};
+    if ((mode & (S_ISUID | S_ISGID)) == 0 || ::fstat(fd, &written) != 0 ||
+        (written.st_mode & 07777) == (mode & 07777))
+        return true;
+    return ::fchmod(fd, mode & 07777) == 0;
+}
+
 // Syncs the whole file system fd is on, in one call, where the system has such a call.
 bool SyncFileSystemOf(int fd) {
 #ifdef __linux__
@@ -165,7 +177,7 @@ struct SaveBatch::Impl {
             const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
             if (fd >= 0 && TakeOwnerAndMode(fd, existing)) {
                 ::close(targetFd);
-                return Keep(entry, fd, temporary, WriteAll(fd, bytes));
+                return Keep(entry, fd, temporary, WriteKeepingMode(fd, bytes, existing.st_mode));
             }
             const int error = errno;
             if (fd >= 0) {

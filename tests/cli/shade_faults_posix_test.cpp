@@ -192,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteBytes((work / "pal.dat").string(), PaletteBytes());
                       fs::create_directory(work / "out");
                       WriteBytes((work / "out" / "pal.bmp").string(), OlderImage());
+                      // Read-only too: its owner may write a writable image in place.
+                      fs::permissions(work / "out" / "pal.bmp", fs::perms::owner_write,
+                                      fs::perm_options::remove);
                       fs::permissions(work / "out", fs::perms::owner_write,
                                       fs::perm_options::remove);
                   },

@@ -60,6 +60,16 @@ std::vector<std::uint8_t> OlderImage() {
     return {bytes.begin(), bytes.end()};
 }
 
+// Whom a row that permissions must stop runs as: nobody when the tests run as root, else the user
+// who runs them.
+uid_t StoppedRunner() {
+    return ::geteuid() == 0 ? Nobody : ::geteuid();
+}
+
+gid_t GroupOf(uid_t owner) {
+    return owner == 0 ? 0 : owner == Nobody ? NoGroup : ::getegid();
+}
+
 void Own(const fs::path& path, uid_t owner, gid_t group, mode_t mode) {
     ASSERT_EQ(::lchown(path.c_str(), owner, group), 0) << path;
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
@@ -72,8 +82,8 @@ void OutFolder(const fs::path& work, uid_t folderOwner, mode_t folderMode, uid_t
     WriteBytes((work / "pal.dat").string(), PaletteBytes());
     fs::create_directory(work / "out");
     WriteBytes((work / "out" / "pal.bmp").string(), OlderImage());
-    Own(work / "out" / "pal.bmp", imageOwner, imageOwner == 0 ? 0 : NoGroup, imageMode);
-    Own(work / "out", folderOwner, folderOwner == 0 ? 0 : NoGroup, folderMode);
+    Own(work / "out" / "pal.bmp", imageOwner, GroupOf(imageOwner), imageMode);
+    Own(work / "out", folderOwner, GroupOf(folderOwner), folderMode);
 }
 
 // The palette and the older image beside it, the image with the given mode.
@@ -180,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ShadeCommandKeepsFiles,
     testing::Values(
         KeepCase{"read_only_image_is_refused",
-                 [](const fs::path& work) { OutFolder(work, Nobody, 0755, Nobody, 0444); },
+                 [](const fs::path& work) {
+                     OutFolder(work, StoppedRunner(), 0755, StoppedRunner(), 0444);
+                 },
                  {"--output-dir", "out", "pal.dat"},
                  Runner::NotRoot,
                  "Cannot create file \"{work}/out/pal.bmp\". Permission denied",
