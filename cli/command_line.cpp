@@ -23,6 +23,7 @@ enum class Option {
     OutputDir,
     Format,
     PaletteFormat,
+    PaletteIndex,
     WritePalette,
     NoImage,
     Table,
@@ -43,13 +44,14 @@ struct OptionName {
     bool takesValue;
 };
 
-constexpr std::array<OptionName, 22> OptionNames{{
+constexpr std::array<OptionName, 23> OptionNames{{
     {Option::Dark, 'd', "dark", true},
     {Option::Light, 'l', "light", true},
     {Option::Output, 'o', "output", true},
     {Option::OutputDir, '\0', "output-dir", true},
     {Option::Format, '\0', "format", true},
     {Option::PaletteFormat, '\0', "palette-format", true},
+    {Option::PaletteIndex, '\0', "palette-index", true},
     {Option::WritePalette, '\0', "write-palette", true},
     {Option::NoImage, '\0', "no-image", false},
     {Option::Table, '\0', "table", false},
@@ -234,8 +236,18 @@ class Parser {
                 options.paletteFormat = *format;
                 return;
             }
-            return Fail("option '" + written.spelling +
-                        "' needs auto, kestrova, gpl, jasc, riff, act or rgb, not '" + value + "'");
+            return Fail("option '" + written.spelling + "' needs " +
+                        std::string(PaletteFormatNames()) + ", not '" + value + "'");
+        case Option::PaletteIndex: {
+            std::size_t index = 0;
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, index);
+            if (value.empty() || error != std::errc{} || stop != end)
+                return Fail("option '" + written.spelling + "' needs a whole number from 0, not '" +
+                            value + "'");
+            options.paletteIndex = index;
+            return;
+        }
         case Option::WritePalette:
             if (value.empty())
                 return Fail("option '" + written.spelling + "' needs a value");

@@ -19,6 +19,15 @@ std::string PreviewColoursNote(std::size_t colours) {
                         : "; the preview shows colours 0-" + std::to_string(colours - 1);
 }
 
+std::string AlphaIgnoredNote() {
+    return "has colours that are not opaque; their alpha is ignored";
+}
+
+std::string SixBitNote() {
+    return "has no value above 63, so it may be a 6-bit VGA palette, which reads with "
+           "--palette-format vga6";
+}
+
 std::string InvalidSizeHint(const std::string& paletteName) {
     std::error_code error;
     const std::filesystem::path path(paletteName);
@@ -33,6 +42,9 @@ std::string InvalidSizeHint(const std::string& paletteName) {
         return expected + "file of red, green, blue reads with --palette-format rgb)";
     if (size == PaletteEntryCount * 3 + 4)
         return expected + "Photoshop colour table reads with --palette-format act)";
+    if (size > PaletteEntryCount * 3 && size % (PaletteEntryCount * 3) == 0)
+        return expected + "PLAYPAL lump of " + std::to_string(size / (PaletteEntryCount * 3)) +
+               " palettes reads with --palette-format playpal)";
     return {};
 }
 

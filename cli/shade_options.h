@@ -5,6 +5,7 @@
 #include "style_options.h"
 #include "tables/shade_table.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct ShadeOptions {
     std::string reportOutput;
     std::string reportImageOutput;
     PaletteFormat paletteFormat = PaletteFormat::Auto;
+    // Which palette of a file that holds several (a PLAYPAL lump, a WAD), counting from 0.
+    std::size_t paletteIndex = 0;
     // Where the palette goes as a Kestrova palette file; empty for nowhere, "-" standard output.
     std::string paletteOutput;
     StyleOptions styles;

@@ -20,6 +20,7 @@
 #include "tables/ramp_cost.h"
 #include "tables/shade_table.h"
 #include "tables/table_quality.h"
+#include "usage_text.h"
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -139,7 +140,8 @@ ColumnRange GivenColours(std::size_t count) {
 void ShadeOne(const std::string& paletteName, const ShadeOptions& options, LandByColours& land,
               OutputGuard& guard, SaveGroup& group, std::string& report) {
     Palette palette{};
-    const PaletteReadResult read = ReadPaletteFile(paletteName, options.paletteFormat, palette);
+    const PaletteReadResult read = ReadPaletteFile(paletteName, options.paletteFormat,
+                                                   options.paletteIndex, palette, OpenInputFile);
     if (read.status == PaletteReadStatus::InvalidSize &&
         options.paletteFormat == PaletteFormat::Auto)
         return group.Fail(paletteName, PaletteReadMessage(read) + InvalidSizeHint(paletteName));
@@ -156,6 +158,10 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options, LandB
         group.Note(paletteName,
                    ShortPaletteNote(read.colourCount) +
                        (previewOfGivenColours ? PreviewColoursNote(read.colourCount) : ""));
+    if (read.alphaIgnored)
+        group.Note(paletteName, AlphaIgnoredNote());
+    if (read.mayBeSixBit)
+        group.Note(paletteName, SixBitNote());
 
     if (!options.paletteOutput.empty())
         Deliver(paletteName, TargetNamed(options.paletteOutput), EncodePaletteFile(palette), guard,
@@ -167,9 +173,27 @@ void ShadeOne(const std::string& paletteName, const ShadeOptions& options, LandB
                      guard, group, report);
 }
 
+// An index past a palette file's last is a wrong command line, found before anything is written.
+std::optional<std::string> PaletteIndexProblem(const ShadeOptions& options) {
+    if (options.paletteIndex == 0)
+        return std::nullopt;
+    for (const std::string& paletteName : options.palettes) {
+        Palette palette{};
+        const PaletteReadResult read = ReadPaletteFile(
+            paletteName, options.paletteFormat, options.paletteIndex, palette, OpenInputFile);
+        if (read.noSuchPalette)
+            return "option '--palette-index': " + paletteName + ": " + PaletteReadMessage(read);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ExitStatus RunShade(const ShadeOptions& options, std::ostream& errors) {
+    if (const std::optional<std::string> problem = PaletteIndexProblem(options)) {
+        errors << UsageErrorText(*problem);
+        return ExitStatus::UsageError;
+    }
     OutputGuard guard(options.palettes);
     SaveGroup group(guard, errors);
     std::string report;

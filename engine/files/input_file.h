@@ -17,6 +17,20 @@ class InputFile {
     // The file's size, found by moving the position to its end; nothing when it has no size.
     virtual std::optional<std::uint64_t> SeekToEnd() = 0;
     virtual bool SeekToStart() = 0;
+    // Moves the position to offset bytes from the start, so a large file is searched instead of
+    // read whole. This fallback reads its way there; the real files seek.
+    virtual bool SeekTo(std::uint64_t offset) {
+        if (!SeekToStart())
+            return false;
+        std::uint8_t skipped[4096];
+        while (offset > 0) {
+            const std::size_t step = offset < sizeof skipped ? offset : sizeof skipped;
+            if (Read(std::span(skipped, step)) != step)
+                return false;
+            offset -= step;
+        }
+        return true;
+    }
     // Fills as much of the buffer as the file gives before its end or an error; returns the count.
     virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
 };

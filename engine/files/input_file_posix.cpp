@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,13 @@ class PosixInputFile final : public InputFile {
     }
 
     bool SeekToStart() override { return ::lseek(fd_, 0, SEEK_SET) == 0; }
+
+    bool SeekTo(std::uint64_t offset) override {
+        if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+            return false;
+        const auto to = static_cast<off_t>(offset);
+        return ::lseek(fd_, to, SEEK_SET) == to;
+    }
 
     std::size_t Read(std::span<std::uint8_t> buffer) override {
         std::size_t total = 0;

@@ -30,6 +30,14 @@ class Win32InputFile final : public InputFile {
         return ::SetFilePointer(handle_, 0, &high, FILE_BEGIN) == 0 && high == 0;
     }
 
+    bool SeekTo(std::uint64_t offset) override {
+        LARGE_INTEGER to{};
+        to.QuadPart = static_cast<LONGLONG>(offset);
+        LARGE_INTEGER at{};
+        return offset <= static_cast<std::uint64_t>(INT64_MAX) &&
+               ::SetFilePointerEx(handle_, to, &at, FILE_BEGIN) && at.QuadPart == to.QuadPart;
+    }
+
     std::size_t Read(std::span<std::uint8_t> buffer) override {
         std::size_t total = 0;
         while (total < buffer.size()) {

@@ -65,4 +65,48 @@ EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
         .Encode(cells.data());
 }
 
+PngPicture DecodePng(std::span<const std::uint8_t> bytes) {
+    PngPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    // Frees what libpng holds however the read ends.
+    struct Freed {
+        png_image* image;
+        ~Freed() { png_image_free(image); }
+    } freed{&image};
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        picture.problem = image.message;
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
+    if (pixels > MaxPngPixels) {
+        picture.problem = std::to_string(image.width) + " x " + std::to_string(image.height) +
+                          " pixels, more than " + std::to_string(MaxPngPixels) + " that are read";
+        return picture;
+    }
+    picture.indexed = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    // Alpha is kept rather than laid over a background, so colours come as the file has them.
+    image.format = picture.indexed ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> buffer(PNG_IMAGE_SIZE(image));
+    std::vector<std::uint8_t> colourMap(picture.indexed ? PNG_IMAGE_COLORMAP_SIZE(image) : 0);
+    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0,
+                               picture.indexed ? colourMap.data() : nullptr)) {
+        picture.problem = image.message;
+        return picture;
+    }
+    const auto colours = [](const std::vector<std::uint8_t>& rgba, std::size_t count) {
+        std::vector<ColorValue> result(count);
+        for (std::size_t i = 0; i < count; ++i)
+            result[i] = MakeColor(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]);
+        return result;
+    };
+    if (picture.indexed)
+        picture.palette = colours(colourMap, image.colormap_entries);
+    else
+        picture.pixels = colours(buffer, static_cast<std::size_t>(pixels));
+    return picture;
+}
+
 } // namespace kestrova

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kestrova {
@@ -25,5 +26,23 @@ std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const Co
 inline std::vector<std::uint8_t> EncodePng(const ShadingImage& image) {
     return EncodeRgbPng(ShadingImage::Width, ShadingImage::Height, image.Pixels());
 }
+
+// A PNG read: an indexed image's palette in order, or every pixel of any other image, row 0
+// first. Alpha is dropped; 16-bit samples come as 8-bit, grey as red, green and blue alike.
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    bool indexed = false;
+    std::vector<ColorValue> palette; // for an indexed image
+    std::vector<ColorValue> pixels;  // for any other
+    std::string problem;             // why it cannot be read; empty when it was
+};
+
+// The most pixels a PNG is read with: what it says of its size decides what is allocated, so it
+// is bounded before anything is.
+constexpr std::uint64_t MaxPngPixels = std::uint64_t{1} << 22;
+
+// Reads a PNG through libpng on Linux, through the Windows Imaging Component on Windows.
+PngPicture DecodePng(std::span<const std::uint8_t> bytes);
 
 } // namespace kestrova

@@ -5,6 +5,7 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <span>
@@ -110,7 +111,116 @@ std::vector<std::uint8_t> EncodeFrame(UINT width, UINT height, const WICPixelFor
     return bytes;
 }
 
+// Why a read failed at step, in the words DecodePng gives.
+std::string ReadProblem(HRESULT result, const char* step) {
+    return std::string(step) + ": " + SystemText(result);
+}
+
+bool IsIndexed(const WICPixelFormatGUID& format) {
+    return format == GUID_WICPixelFormat1bppIndexed || format == GUID_WICPixelFormat2bppIndexed ||
+           format == GUID_WICPixelFormat4bppIndexed || format == GUID_WICPixelFormat8bppIndexed;
+}
+
 } // namespace
+
+PngPicture DecodePng(std::span<const std::uint8_t> bytes) {
+    PngPicture picture;
+    const auto failed = [&picture](HRESULT result, const char* step) {
+        if (FAILED(result))
+            picture.problem = ReadProblem(result, step);
+        return FAILED(result);
+    };
+    HRESULT comResult = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (comResult != RPC_E_CHANGED_MODE && failed(comResult, "starting COM"))
+        return picture;
+    struct ComEnd {
+        HRESULT result;
+        ~ComEnd() {
+            if (SUCCEEDED(result))
+                ::CoUninitialize();
+        }
+    } comEnd{comResult};
+    // Everything of COM is released before COM ends.
+    [&] {
+        ComPtr<IWICImagingFactory> factory;
+        if (failed(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_PPV_ARGS(&factory)),
+                   "starting the Windows Imaging Component"))
+            return;
+        ComPtr<IWICStream> stream;
+        if (failed(factory->CreateStream(&stream), "making a stream") ||
+            failed(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
+                                                static_cast<DWORD>(bytes.size())),
+                   "reading the file"))
+            return;
+        ComPtr<IWICBitmapDecoder> decoder;
+        if (failed(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, &decoder),
+                   "finding the PNG decoder") ||
+            failed(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand),
+                   "reading the PNG"))
+            return;
+        ComPtr<IWICBitmapFrameDecode> frame;
+        if (failed(decoder->GetFrame(0, &frame), "reading the image"))
+            return;
+        UINT width = 0;
+        UINT height = 0;
+        if (failed(frame->GetSize(&width, &height), "reading the image's size"))
+            return;
+        picture.width = static_cast<int>(width);
+        picture.height = static_cast<int>(height);
+        const std::uint64_t pixels = std::uint64_t{width} * height;
+        if (pixels > MaxPngPixels) {
+            picture.problem = std::to_string(width) + " x " + std::to_string(height) +
+                              " pixels, more than " + std::to_string(MaxPngPixels) +
+                              " that are read";
+            return;
+        }
+        WICPixelFormatGUID format{};
+        if (failed(frame->GetPixelFormat(&format), "reading the pixel format"))
+            return;
+        if (IsIndexed(format)) {
+            ComPtr<IWICPalette> palette;
+            UINT count = 0;
+            if (failed(factory->CreatePalette(&palette), "making the palette") ||
+                failed(frame->CopyPalette(palette.Get()), "reading the palette") ||
+                failed(palette->GetColorCount(&count), "reading the palette"))
+                return;
+            std::vector<WICColor> colours(std::min<UINT>(count, 256));
+            UINT got = 0;
+            if (failed(palette->GetColors(static_cast<UINT>(colours.size()), colours.data(), &got),
+                       "reading the palette"))
+                return;
+            picture.indexed = true;
+            for (UINT i = 0; i < got && i < colours.size(); ++i)
+                picture.palette.push_back(MakeColor(static_cast<std::uint8_t>(colours[i] >> 16),
+                                                    static_cast<std::uint8_t>(colours[i] >> 8),
+                                                    static_cast<std::uint8_t>(colours[i])));
+            return;
+        }
+        // Any other image as blue, green, red and alpha; alpha is dropped.
+        ComPtr<IWICFormatConverter> converter;
+        if (failed(factory->CreateFormatConverter(&converter), "making a converter") ||
+            failed(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA,
+                                         WICBitmapDitherTypeNone, nullptr, 0.0,
+                                         WICBitmapPaletteTypeCustom),
+                   "converting the pixels"))
+            return;
+        const UINT stride = width * 4;
+        std::vector<BYTE> rows(static_cast<std::size_t>(pixels) * 4);
+        if (failed(
+                converter->CopyPixels(nullptr, stride, static_cast<UINT>(rows.size()), rows.data()),
+                "reading the pixels"))
+            return;
+        picture.pixels.resize(static_cast<std::size_t>(pixels));
+        for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] = MakeColor(rows[4 * i + 2], rows[4 * i + 1], rows[4 * i]);
+    }();
+    if (!picture.problem.empty()) {
+        picture.palette.clear();
+        picture.pixels.clear();
+    }
+    return picture;
+}
 
 std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const ColorValue> pixels) {
     // Windows keeps 24-bit pixels as blue, green, red, each row padded to a multiple of four.

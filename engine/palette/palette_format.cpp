@@ -7,7 +7,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, PaletteFormat>, 7> Names{{
+constexpr std::array<std::pair<std::string_view, PaletteFormat>, 15> Names{{
     {"auto", PaletteFormat::Auto},
     {"kestrova", PaletteFormat::Kestrova},
     {"gpl", PaletteFormat::Gimp},
@@ -15,6 +15,14 @@ constexpr std::array<std::pair<std::string_view, PaletteFormat>, 7> Names{{
     {"riff", PaletteFormat::Riff},
     {"act", PaletteFormat::Act},
     {"rgb", PaletteFormat::RawRgb},
+    {"hex", PaletteFormat::Hex},
+    {"paintnet", PaletteFormat::PaintNet},
+    {"ase", PaletteFormat::Ase},
+    {"image", PaletteFormat::Image},
+    {"playpal", PaletteFormat::Playpal},
+    {"wad", PaletteFormat::Wad},
+    {"build", PaletteFormat::Build},
+    {"vga6", PaletteFormat::Vga6},
 }};
 
 } // namespace
@@ -25,6 +33,11 @@ std::optional<PaletteFormat> PaletteFormatNamed(std::string_view name) {
             return format;
     }
     return std::nullopt;
+}
+
+std::string_view PaletteFormatNames() {
+    return "auto, kestrova, gpl, jasc, riff, act, rgb, hex, paintnet, ase, image, playpal, wad, "
+           "build or vga6";
 }
 
 std::string_view PaletteFormatTitle(PaletteFormat format) {
@@ -42,6 +55,22 @@ std::string_view PaletteFormatTitle(PaletteFormat format) {
         return "Photoshop colour table";
     case PaletteFormat::RawRgb:
         return "raw RGB palette";
+    case PaletteFormat::Hex:
+        return "hex palette";
+    case PaletteFormat::PaintNet:
+        return "Paint.NET palette";
+    case PaletteFormat::Ase:
+        return "Adobe swatch file";
+    case PaletteFormat::Image:
+        return "palette image";
+    case PaletteFormat::Playpal:
+        return "PLAYPAL lump";
+    case PaletteFormat::Wad:
+        return "WAD file";
+    case PaletteFormat::Build:
+        return "Build palette";
+    case PaletteFormat::Vga6:
+        return "6-bit VGA palette";
     }
     return {};
 }

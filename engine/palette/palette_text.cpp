@@ -57,6 +57,25 @@ std::optional<std::int64_t> WholeNumber(std::string_view text) {
     return value;
 }
 
+std::optional<std::uint32_t> HexDigits(std::string_view text, std::size_t digits) {
+    if (text.size() != digits || digits > 8)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
 std::optional<ColorValue> ReadColourValues(std::string_view text, std::string_view& rest,
                                            std::string& problem) {
     std::uint8_t values[3] = {};

@@ -25,6 +25,9 @@ std::string_view TrimLeadingBlanks(std::string_view text);
 // A whole number in decimal, optionally negative, that is the whole text.
 std::optional<std::int64_t> WholeNumber(std::string_view text);
 
+// The value of text when it is exactly digits hexadecimal digits, in either case.
+std::optional<std::uint32_t> HexDigits(std::string_view text, std::size_t digits);
+
 // Red, green and blue as three whole numbers from 0 to 255 at the start of text, separated and
 // ended by blanks or the end of the text. What follows is left in rest. On a failure, problem
 // says what is wrong.

@@ -1,0 +1,42 @@
+#include "palette/palette_decoding.h"
+#include "palette/palette_format.h"
+#include "palette/palette_text.h"
+
+namespace kestrova {
+
+using namespace palette_text;
+
+PaletteDecoding DecodeHexPalette(std::span<const std::uint8_t> bytes) {
+    const std::string_view title = PaletteFormatTitle(PaletteFormat::Hex);
+    PaletteDecoding decoded;
+    const std::vector<std::string_view> lines = SplitLines(bytes);
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view text = TrimBlanks(lines[i]);
+        if (text.empty())
+            continue;
+        if (text.starts_with('#'))
+            text.remove_prefix(1);
+        const std::optional<std::uint32_t> value = HexDigits(text, 6);
+        if (!value) {
+            decoded.problem = std::string(title) + " line " + std::to_string(i + 1) +
+                              ": expected RRGGBB, six hexadecimal digits";
+            return decoded;
+        }
+        // Counted to the end, so that a file of too many colours says how many it has.
+        if (found < PaletteEntryCount)
+            decoded.colours[found] = MakeColor(static_cast<std::uint8_t>(*value >> 16),
+                                               static_cast<std::uint8_t>(*value >> 8),
+                                               static_cast<std::uint8_t>(*value));
+        ++found;
+    }
+    if (found > PaletteEntryCount) {
+        decoded = {};
+        decoded.problem = TooManyColours(title, found);
+        return decoded;
+    }
+    decoded.count = found;
+    return decoded;
+}
+
+} // namespace kestrova
