@@ -29,6 +29,21 @@ void CheckJascPalette(const std::uint8_t* data, std::size_t size);
 void CheckRiffPalette(const std::uint8_t* data, std::size_t size);
 void CheckActPalette(const std::uint8_t* data, std::size_t size);
 void CheckRawRgbPalette(const std::uint8_t* data, std::size_t size);
+void CheckHexPalette(const std::uint8_t* data, std::size_t size);
+void CheckPaintNetPalette(const std::uint8_t* data, std::size_t size);
+void CheckAsePalette(const std::uint8_t* data, std::size_t size);
+void CheckBuildPalette(const std::uint8_t* data, std::size_t size);
+void CheckVga6Palette(const std::uint8_t* data, std::size_t size);
+
+// Any bytes as a swatch image (PNG or bitmap): the checks above; a palette of at most 256
+// colours that reads back the same from a one-row swatch image of those colours.
+void CheckImagePalette(const std::uint8_t* data, std::size_t size);
+
+// The first byte chooses a palette (0 to 15), the rest is a PLAYPAL lump or a WAD: the palette
+// read is the 768 bytes a plain search finds (for a WAD: the last PLAYPAL of its directory), or
+// a refusal that names a byte of the file; a palette past the last is refused as such.
+void CheckPlaypalPalette(const std::uint8_t* data, std::size_t size);
+void CheckWadPalette(const std::uint8_t* data, std::size_t size);
 
 // Any text as a list of indices: the same indices as a plain split at commas and dashes, or an
 // error that says where, and no indices with it.

@@ -139,6 +139,7 @@ struct FormatOptionsCase {
     PaletteFormat palette;
     std::string paletteOutput;
     bool writeImage;
+    std::size_t paletteIndex = 0;
 };
 
 class FormatOptions : public ::testing::TestWithParam<FormatOptionsCase> {};
@@ -151,6 +152,7 @@ TEST_P(FormatOptions, GiveTheFormatsAndThePaletteOutput) {
     EXPECT_EQ(command.options.paletteFormat, c.palette);
     EXPECT_EQ(command.options.paletteOutput, c.paletteOutput);
     EXPECT_EQ(command.options.writeImage, c.writeImage);
+    EXPECT_EQ(command.options.paletteIndex, c.paletteIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,6 +169,29 @@ INSTANTIATE_TEST_SUITE_P(
                           PaletteFormat::RawRgb,
                           "",
                           true},
+        FormatOptionsCase{"each_new_palette_format",
+                          {"--palette-format=hex", "--palette-format=paintnet",
+                           "--palette-format=ase", "--palette-format=image",
+                           "--palette-format=playpal", "--palette-format=build",
+                           "--palette-format=vga6", "--palette-format", "wad", "doom.wad"},
+                          ImageFormat::Bmp,
+                          PaletteFormat::Wad,
+                          "",
+                          true},
+        FormatOptionsCase{"palette_index",
+                          {"--palette-index", "13", "PLAYPAL.lmp"},
+                          ImageFormat::Bmp,
+                          PaletteFormat::Auto,
+                          "",
+                          true,
+                          13},
+        FormatOptionsCase{"palette_index_last_given_counts",
+                          {"--palette-index=27", "hexen.wad", "--palette-index=0"},
+                          ImageFormat::Bmp,
+                          PaletteFormat::Auto,
+                          "",
+                          true,
+                          0},
         FormatOptionsCase{"palette_format_auto_again",
                           {"--palette-format=act", "--palette-format=auto", "p.dat"},
                           ImageFormat::Bmp,
@@ -502,8 +527,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "standard output"},
         RejectedCase{"unknown_palette_format",
                      {"--palette-format", "pal", "a.pal"},
-                     "option '--palette-format' needs auto, kestrova, gpl, jasc, riff, act or "
-                     "rgb, not 'pal'"},
+                     "option '--palette-format' needs auto, kestrova, gpl, jasc, riff, act, rgb, "
+                     "hex, paintnet, ase, image, playpal, wad, build or vga6, not 'pal'"},
+        RejectedCase{"palette_index_negative",
+                     {"--palette-index", "-1", "doom.wad"},
+                     "option '--palette-index' needs a whole number from 0, not '-1'"},
+        RejectedCase{"palette_index_not_a_number",
+                     {"--palette-index=2x", "doom.wad"},
+                     "option '--palette-index' needs a whole number from 0, not '2x'"},
+        RejectedCase{"palette_index_empty",
+                     {"--palette-index=", "doom.wad"},
+                     "option '--palette-index' needs a whole number from 0, not ''"},
+        RejectedCase{"palette_index_without_value",
+                     {"doom.wad", "--palette-index"},
+                     "option '--palette-index' needs a value"},
         RejectedCase{"write_palette_empty",
                      {"--write-palette=", "a.gpl"},
                      "option '--write-palette' needs a value"},

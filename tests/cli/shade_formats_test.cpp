@@ -1,6 +1,7 @@
 // kestrova-shade with palette editors' files, --write-palette and PNG images, run as a user runs
 // it: the built program in a fresh folder.
 #include "image_files/bitmap_file.h"
+#include "image_files/png_file.h"
 #include "palette/palette.h"
 #include "rgb_png.h"
 #include "shade_folder_test.h"
@@ -10,9 +11,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kestrova {
@@ -108,6 +111,74 @@ Bytes Riff(int count) {
     return bytes;
 }
 
+// The test colours as hex lines, each as the format string gives it.
+Bytes HexLines(int count, const char* format, const std::string& header = "") {
+    std::string text = header;
+    for (int i = 0; i < count; ++i) {
+        const auto c = Colour(i);
+        char line[32];
+        std::snprintf(line, sizeof line, format, c[0], c[1], c[2]);
+        text += line;
+    }
+    return Text(text);
+}
+
+Palette TestPalette(int count) {
+    Palette palette{};
+    for (int i = 0; i < count; ++i) {
+        const auto c = Colour(i);
+        palette[static_cast<std::size_t>(i)] = MakeColor(c[0], c[1], c[2]);
+    }
+    return palette;
+}
+
+// A swatch image of the test colours, 16 to a row, blocks of 8 x 8 pixels.
+Bytes SwatchPng(int count) {
+    const int width = 16 * 8;
+    const int height = (count + 15) / 16 * 8;
+    const Palette palette = TestPalette(count);
+    std::vector<ColorValue> pixels(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y * width + x)] =
+                palette[static_cast<std::size_t>(y / 8 * 16 + x / 8)];
+    return EncodeRgbPng(width, height, pixels);
+}
+
+Bytes IndexedBitmap() {
+    std::array<std::uint8_t, ShadingImage::PixelCount> cells{};
+    const IndexedBitmapBytes bitmap = EncodeIndexedBitmap(cells, TestPalette(256));
+    return {bitmap.begin(), bitmap.end()};
+}
+
+// Three palettes of 768 bytes, the test colours second; the first and last all grey.
+Bytes Playpal() {
+    Bytes bytes(768, 0x80);
+    const Bytes colours = Triples(256);
+    bytes.insert(bytes.end(), colours.begin(), colours.end());
+    bytes.insert(bytes.end(), 768, 0x40);
+    return bytes;
+}
+
+// A PWAD holding a lump, the PLAYPAL above, and its directory.
+Bytes Wad() {
+    Bytes bytes = Text("PWAD");
+    AppendLittle32(bytes, 2);
+    const Bytes playpal = Playpal();
+    AppendLittle32(bytes, static_cast<std::uint32_t>(12 + 4 + playpal.size()));
+    bytes.insert(bytes.end(), {1, 2, 3, 4});
+    bytes.insert(bytes.end(), playpal.begin(), playpal.end());
+    for (const auto& [at, size, name] :
+         {std::tuple{12u, 4u, "THINGS"}, std::tuple{16u, 3u * 768u, "PLAYPAL"}}) {
+        AppendLittle32(bytes, at);
+        AppendLittle32(bytes, size);
+        Bytes padded = Text(name);
+        padded.resize(8, 0);
+        bytes.insert(bytes.end(), padded.begin(), padded.end());
+    }
+    return bytes;
+}
+
 Bytes ExpectedBitmap(const Bytes& kestrova, int dark = 3, int light = 3) {
     Palette palette{};
     for (std::size_t i = 0; i < PaletteEntryCount; ++i)
@@ -168,7 +239,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--palette-format", "act"},
                    100},
         FormatCase{"rgb", "a.raw", Triples(256), {"--palette-format", "rgb"}, 256},
-        FormatCase{"rgb_of_sixty_four", "a.raw", Triples(64), {"--palette-format", "rgb"}, 64}),
+        FormatCase{"rgb_of_sixty_four", "a.raw", Triples(64), {"--palette-format", "rgb"}, 64},
+        FormatCase{"act_by_its_name", "a.act", Triples(256), AutoFormat, 256},
+        FormatCase{"hex", "a.hex", HexLines(256, "#%02x%02x%02x\n"), AutoFormat, 256},
+        FormatCase{"paintnet", "a.txt",
+                   HexLines(96, "FF%02X%02X%02X\r\n", "; paint.net Palette File\r\n"), AutoFormat,
+                   96},
+        FormatCase{"paintnet_asked_for",
+                   "a.pn",
+                   HexLines(16, "FF%02X%02X%02X\n"),
+                   {"--palette-format", "paintnet"},
+                   16},
+        FormatCase{"swatch_png", "a.png", SwatchPng(48), AutoFormat, 48},
+        FormatCase{"indexed_bitmap", "table.bmp", IndexedBitmap(), AutoFormat, 256},
+        FormatCase{"playpal_second", "PLAYPAL.lmp", Playpal(), {"--palette-index", "1"}, 256},
+        FormatCase{"wad_second", "mod.wad", Wad(), {"--palette-index=1"}, 256},
+        FormatCase{
+            "wad_asked_for", "mod.bin", Wad(), {"--palette-format=wad", "--palette-index=1"}, 256}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten) {
@@ -183,14 +270,14 @@ TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten
     // Raw palettes read as Kestrova palettes: the line says which option reads them.
     Write("raw.dat", Triples(256));
     Write("console.dat", Triples(64));
-    Write("table.act", [] {
+    Write("table.bin", [] {
         Bytes bytes = Triples(256);
         bytes.insert(bytes.end(), {1, 0, 0xFF, 0xFF});
         return bytes;
     }());
 
     const ChildOutcome run = Run({"first.gpl", "high.gpl", "cut.pal", "many.gpl", "none.gpl",
-                                  "none.pal", "raw.dat", "console.dat", "table.act", "last.pal"});
+                                  "none.pal", "raw.dat", "console.dat", "table.bin", "last.pal"});
     const ChildOutcome act = Run({"--palette-format", "act", "short.act"});
     const ChildOutcome asked = Run({"--palette-format", "kestrova", "raw.dat"});
 
@@ -207,7 +294,7 @@ TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten
                   ErrorLine("console.dat", "Invalid Palette Size (a Kestrova palette is 1024 "
                                            "bytes; a 192-byte file of red, green, blue reads "
                                            "with --palette-format rgb)") +
-                  ErrorLine("table.act", "Invalid Palette Size (a Kestrova palette is 1024 bytes; "
+                  ErrorLine("table.bin", "Invalid Palette Size (a Kestrova palette is 1024 bytes; "
                                          "a 772-byte Photoshop colour table reads with "
                                          "--palette-format act)"));
     EXPECT_EQ(asked.exitStatus, 1);
@@ -221,7 +308,57 @@ TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten
     EXPECT_EQ(Files(),
               (std::set<std::string>{"console.dat", "cut.pal", "first.bmp", "first.gpl", "high.gpl",
                                      "last.bmp", "last.pal", "many.gpl", "none.gpl", "none.pal",
-                                     "raw.dat", "short.act", "table.act"}));
+                                     "raw.dat", "short.act", "table.bin"}));
+}
+
+TEST_F(ShadeFormats, PaletteIndexPastTheLastIsAWrongCommandLineAndNothingIsWritten) {
+    Write("PLAYPAL.lmp", Playpal());
+    Write("mod.wad", Wad());
+    Write("a.gpl", Gimp(4));
+
+    const ChildOutcome lump = Run({"--palette-index", "3", "PLAYPAL.lmp", "a.gpl"});
+    const ChildOutcome wad = Run({"--palette-index", "3", "--palette-format", "wad", "mod.wad"});
+    const ChildOutcome single = Run({"--palette-index", "1", "PLAYPAL.lmp", "a.gpl"});
+
+    EXPECT_EQ(lump.exitStatus, 2);
+    EXPECT_EQ(lump.standardError,
+              "kestrova-shade: option '--palette-index': PLAYPAL.lmp: PLAYPAL lump: palette 3 "
+              "asked for, but it holds 3 palettes (0 to 2)\nTry 'kestrova-shade --help' for more "
+              "information.\n");
+    EXPECT_EQ(wad.exitStatus, 2);
+    EXPECT_EQ(wad.standardError,
+              "kestrova-shade: option '--palette-index': mod.wad: WAD file: palette 3 asked for, "
+              "but it holds 3 palettes (0 to 2)\nTry 'kestrova-shade --help' for more "
+              "information.\n");
+    EXPECT_EQ(single.exitStatus, 2);
+    EXPECT_EQ(single.standardError,
+              "kestrova-shade: option '--palette-index': a.gpl: GIMP palette: palette 1 asked "
+              "for, but it holds 1 palette (0)\nTry 'kestrova-shade --help' for more "
+              "information.\n");
+    EXPECT_EQ(Files(), (std::set<std::string>{"PLAYPAL.lmp", "a.gpl", "mod.wad"}));
+}
+
+TEST_F(ShadeFormats, NotesSayWhatWasGuessedOrDropped) {
+    Write("vga.act", [] {
+        Bytes bytes(768);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i % 64);
+        return bytes;
+    }());
+    Write("clear.txt", Text("; paint.net Palette File\n00102030\nFF405060\n"));
+    Write("PLAYPAL.lmp", Playpal());
+
+    const ChildOutcome run = Run({"vga.act", "clear.txt", "PLAYPAL.lmp"});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardError,
+              ErrorLine("vga.act", "has no value above 63, so it may be a 6-bit VGA palette, "
+                                   "which reads with --palette-format vga6") +
+                  Warning("clear.txt", 2) +
+                  ErrorLine("clear.txt", "has colours that are not opaque; their alpha is "
+                                         "ignored"));
+    EXPECT_EQ(Files(), (std::set<std::string>{"PLAYPAL.bmp", "PLAYPAL.lmp", "clear.bmp",
+                                              "clear.txt", "vga.act", "vga.bmp"}));
 }
 
 struct WritePaletteCase {

@@ -41,17 +41,19 @@ TEST_P(CorpusReplay, EveryKeptInputPassesItsCheck) {
     EXPECT_GT(inputs, 0) << "no inputs in " << folder;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzzers, CorpusReplay,
-                         testing::Values(Corpus{"hex_text", CheckHexText},
-                                         Corpus{"palette_path", CheckPalettePath},
-                                         Corpus{"gimp_palette", CheckGimpPalette},
-                                         Corpus{"jasc_palette", CheckJascPalette},
-                                         Corpus{"riff_palette", CheckRiffPalette},
-                                         Corpus{"act_palette", CheckActPalette},
-                                         Corpus{"rgb_palette", CheckRawRgbPalette},
-                                         Corpus{"index_list", CheckIndexList},
-                                         Corpus{"shade_table", CheckShadeTable}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Fuzzers, CorpusReplay,
+    testing::Values(
+        Corpus{"hex_text", CheckHexText}, Corpus{"palette_path", CheckPalettePath},
+        Corpus{"gimp_palette", CheckGimpPalette}, Corpus{"jasc_palette", CheckJascPalette},
+        Corpus{"riff_palette", CheckRiffPalette}, Corpus{"act_palette", CheckActPalette},
+        Corpus{"rgb_palette", CheckRawRgbPalette}, Corpus{"index_list", CheckIndexList},
+        Corpus{"shade_table", CheckShadeTable}, Corpus{"hex_palette", CheckHexPalette},
+        Corpus{"paintnet_palette", CheckPaintNetPalette}, Corpus{"ase_palette", CheckAsePalette},
+        Corpus{"image_palette", CheckImagePalette}, Corpus{"playpal_palette", CheckPlaypalPalette},
+        Corpus{"wad_palette", CheckWadPalette}, Corpus{"build_palette", CheckBuildPalette},
+        Corpus{"vga6_palette", CheckVga6Palette}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kestrova::fuzz
