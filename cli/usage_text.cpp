@@ -16,7 +16,7 @@ std::string CalibrationRange() {
 } // namespace
 
 std::string HelpText() {
-    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] [--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] [--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] [--palette-format FORMAT] [--write-palette FILE [--no-image]] PALETTE...
+    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] [--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] [--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] [--palette-format FORMAT] [--palette-index N] [--write-palette FILE [--no-image]] PALETTE...
 Draws the land-shading image of each palette file (256 colours) and saves it as a 256 x 64
 Windows bitmap beside the palette, its extension replaced by .bmp. With --table it saves
 instead the shading table of palette indices that palette engines shade with.
@@ -55,16 +55,29 @@ Options:
                         OKLab (one palette only); "-" writes it to standard output
       --palette-format FORMAT
                         how the palettes are read (default auto):
-                          auto      a Kestrova palette, or a gpl, jasc or riff file
-                                    told apart by its first bytes
+                          auto      by the file's marks, then its name and size,
+                                    then 1024 bytes for a Kestrova palette
                           kestrova  1024 bytes, 4 per colour: red, green, blue, unused
                           gpl       GIMP palette
                           jasc      JASC palette (Paint Shop Pro .pal)
                           riff      RIFF palette (Microsoft .pal)
                           act       Photoshop colour table, 768 or 772 bytes
                           rgb       up to 768 bytes, 3 per colour: red, green, blue
+                          hex       one RRGGBB a line (.hex)
+                          paintnet  Paint.NET palette: AARRGGBB lines, alpha ignored
+                          ase       Adobe Swatch Exchange: RGB, Gray and LAB swatches
+                          image     PNG: an indexed one's palette, or a grid of swatch
+                                    blocks of one colour each; 8-bit BMP: its colours
+                          playpal   Doom-engine PLAYPAL lump, 768 bytes a palette
+                          wad       the last PLAYPAL lump of an IWAD or PWAD
+                          build     Build-engine PALETTE.DAT, 6-bit values
+                          vga6      up to 768 bytes of 6-bit red, green, blue (0-63)
                         A palette of fewer than 256 colours is filled up with black,
                         and said so on standard error; one of none is refused
+      --palette-index N
+                        which palette of a PLAYPAL lump or WAD to read, counting
+                        from 0 (the default); one past the file's last is a wrong
+                        command line
       --write-palette FILE
                         write the palette (one only) to FILE as a 1024-byte Kestrova
                         palette, each fourth byte 0; "-" writes it to standard output
