@@ -16,16 +16,19 @@ struct FileFilter {
 };
 
 inline constexpr std::string_view OpenDialogTitle = "Open Kestrova Palette";
-// Kestrova palettes first, and selected when the dialog opens; then the palette editors' files
-// told apart by their marks (GIMP's .gpl, JASC's and RIFF's .pal).
+// Kestrova palettes first, and selected when the dialog opens; then the other files palettes are
+// kept in (editors', palette sites' and games'), told apart as the engine tells them.
 inline constexpr std::array<FileFilter, 3> OpenDialogFilters{
     FileFilter{"Kestrova Palette (pal0-*.dat)", "pal0-*.dat"},
 #ifdef _WIN32
-    FileFilter{"Palette Editor Files (*.gpl;*.pal)", "*.gpl;*.pal"},
+    FileFilter{"Palette Editor Files "
+               "(*.gpl;*.pal;*.act;*.hex;*.txt;*.ase;*.png;*.bmp;*.lmp;*.wad)",
+               "*.gpl;*.pal;*.act;*.hex;*.txt;*.ase;*.png;*.bmp;*.lmp;*.wad"},
     FileFilter{"All Files (*.*)", "*.*"}};
 #else
     // Qt reads the patterns from the description, separated by blanks.
-    FileFilter{"Palette Editor Files (*.gpl *.pal)", "*.gpl *.pal"},
+    FileFilter{"Palette Editor Files (*.gpl *.pal *.act *.hex *.txt *.ase *.png *.bmp *.lmp *.wad)",
+               "*.gpl *.pal *.act *.hex *.txt *.ase *.png *.bmp *.lmp *.wad"},
     // *.* would leave out every name without a full stop here.
     FileFilter{"All Files (*)", "*"}};
 #endif

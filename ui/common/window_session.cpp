@@ -17,6 +17,10 @@ std::string FewColoursNotice(std::size_t colours) {
            (black == 1 ? "one is" : std::to_string(black) + " are") + " black";
 }
 
+std::string WhichPaletteNotice(std::size_t index, std::size_t count) {
+    return "palette " + std::to_string(index + 1) + " of " + std::to_string(count) + " in the file";
+}
+
 WindowSession::WindowSession(WindowView& view, InputFileOpener open)
     : view_(view), open_(std::move(open)) {}
 
@@ -50,6 +54,8 @@ void WindowSession::LoadPalette(const std::string& fileName) {
     view_.ImageChanged();
     if (result.colourCount < PaletteEntryCount)
         view_.ShowNotice(FewColoursNotice(result.colourCount));
+    else if (result.paletteCount > 1)
+        view_.ShowNotice(WhichPaletteNotice(result.paletteIndex, result.paletteCount));
 }
 
 void WindowSession::LoadStartUpPalette(const std::vector<std::string>& arguments) {

@@ -66,6 +66,10 @@ class WindowView {
 // are black.
 std::string FewColoursNotice(std::size_t colours);
 
+// What the window says of a file that holds several palettes (a WAD's PLAYPAL): which one it shows,
+// counting from 1, of how many.
+std::string WhichPaletteNotice(std::size_t index, std::size_t count);
+
 class WindowSession {
   public:
     // Palettes are opened through open, the real files unless a test scripts them.
@@ -77,9 +81,9 @@ class WindowSession {
     // Open Palette: a name asked for, then loaded.
     void OpenPalette();
     // What a name chosen in Open Palette goes through, and a palette named from outside the
-    // window: the controls held, the palette read in whichever format it has (a palette editor's
-    // file by its marks, anything else as a Kestrova palette), the image turned white or the
-    // error box shown; the name is proposed by the next Open Palette.
+    // window: the controls held, the palette read in whichever format it has (told apart as the
+    // command line's auto does; of a file of several palettes, the first), the image turned white
+    // or the error box shown; the name is proposed by the next Open Palette.
     void LoadPalette(const std::string& fileName);
     // The program's arguments after its own name: the first names a palette to load.
     void LoadStartUpPalette(const std::vector<std::string>& arguments);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -207,6 +209,92 @@ std::string JascGreys(int count) {
     return text;
 }
 
+// The greys 0 to count - 1 in the other formats, as bytes.
+std::string Chars(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string HexGreys(int count, const char* format, const std::string& header = "") {
+    std::string text = header;
+    for (int i = 0; i < count; ++i) {
+        char line[24];
+        std::snprintf(line, sizeof line, format, i, i, i);
+        text += line;
+    }
+    return text;
+}
+
+Palette GreyPalette(int count) {
+    Palette greys{};
+    for (int i = 0; i < count; ++i)
+        greys[static_cast<std::size_t>(i)] =
+            MakeColor(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
+                      static_cast<std::uint8_t>(i));
+    return greys;
+}
+
+std::string Big(std::uint32_t value, int bytes) {
+    std::string text;
+    for (int b = bytes - 1; b >= 0; --b)
+        text += static_cast<char>(value >> (8 * b));
+    return text;
+}
+
+std::string Little(std::uint32_t value, int bytes) {
+    std::string text;
+    for (int b = 0; b < bytes; ++b)
+        text += static_cast<char>(value >> (8 * b));
+    return text;
+}
+
+// Adobe swatches of the greys, as Gray swatches named by a letter, in a group.
+std::string AseGreys(int count) {
+    std::string blocks = Big(0xC001, 2) + Big(4, 4) + Big(1, 2) + Big(0, 2);
+    for (int i = 0; i < count; ++i) {
+        const std::string body = Big(2, 2) + Big('A' + i % 26, 2) + Big(0, 2) + "Gray" +
+                                 Big(std::bit_cast<std::uint32_t>(i / 255.0f), 4) + Big(2, 2);
+        blocks += Big(1, 2) + Big(static_cast<std::uint32_t>(body.size()), 4) + body;
+    }
+    blocks += Big(0xC002, 2) + Big(0, 4);
+    return "ASEF" + Big(0x00010000, 4) + Big(static_cast<std::uint32_t>(count + 2), 4) + blocks;
+}
+
+// A swatch image of the greys, 8 to a row, 4 x 4 pixels a block.
+std::string SwatchGreys(int count) {
+    const int width = 8 * 4;
+    const int height = (count + 7) / 8 * 4;
+    const Palette greys = GreyPalette(count);
+    std::vector<ColorValue> pixels(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y * width + x)] =
+                greys[static_cast<std::size_t>(y / 4 * 8 + x / 4)];
+    return Chars(EncodeRgbPng(width, height, pixels));
+}
+
+std::string BitmapGreys() {
+    std::array<std::uint8_t, ShadingImage::PixelCount> cells{};
+    const IndexedBitmapBytes bitmap = EncodeIndexedBitmap(cells, GreyPalette(256));
+    return {bitmap.begin(), bitmap.end()};
+}
+
+// count palettes of 768 bytes, the first the greys, the others all white.
+std::string PlaypalGreys(int count) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += std::string(3, static_cast<char>(i));
+    return bytes + std::string(static_cast<std::size_t>(count - 1) * 768, '\xFF');
+}
+
+// An IWAD whose PLAYPAL of 14 palettes comes after another lump.
+std::string WadGreys() {
+    const std::string playpal = PlaypalGreys(14);
+    const std::string lumps = "MAPDATA!" + playpal;
+    return "IWAD" + Little(2, 4) + Little(static_cast<std::uint32_t>(12 + lumps.size()), 4) +
+           lumps + Little(12, 4) + Little(8, 4) + std::string("MAP01\0\0\0", 8) + Little(20, 4) +
+           Little(static_cast<std::uint32_t>(playpal.size()), 4) + std::string("PLAYPAL\0", 8);
+}
+
 struct FormatCase {
     const char* name;
     const char* file;
@@ -240,25 +328,42 @@ TEST_P(PaletteFormats, AreToldApartByTheirMarksAndFewColoursAreNoticed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PaletteFormats,
-    testing::Values(FormatCase{"gimp_of_16", "sea.gpl", GimpGreys(16), 16, "",
-                               "16 colours; the remaining 240 are black"},
-                    FormatCase{"gimp_of_255", "sea.gpl", GimpGreys(255), 255, "",
-                               "255 colours; the remaining one is black"},
-                    FormatCase{"gimp_of_1", "sea.gpl", GimpGreys(1), 1, "",
-                               "1 colour; the remaining 255 are black"},
-                    FormatCase{"gimp_of_256", "sea.gpl", GimpGreys(256), 256, "", ""},
-                    // Named as a Kestrova palette, told by its mark.
-                    FormatCase{"jasc_named_as_kestrova", "pal0-sea.dat", JascGreys(256), 256, "",
-                               ""},
-                    FormatCase{"jasc_of_32", "sea.pal", JascGreys(32), 32, "",
-                               "32 colours; the remaining 224 are black"},
-                    FormatCase{"gimp_value_too_high", "bad.gpl", "GIMP Palette\n0 255 0\n1 256 7\n",
-                               -1, "GIMP palette line 3: value 256 is outside 0..255", ""},
-                    FormatCase{"gimp_of_257", "big.gpl", GimpGreys(257), -1,
-                               "GIMP palette line 259: more than 256 colours", ""},
-                    // Without a mark, a file is a Kestrova palette, whatever its name.
-                    FormatCase{"raw_rgb_without_a_mark", "sea.pal", std::string(768, 'x'), -1,
-                               "Invalid Palette Size", ""}),
+    testing::Values(
+        FormatCase{"gimp_of_16", "sea.gpl", GimpGreys(16), 16, "",
+                   "16 colours; the remaining 240 are black"},
+        FormatCase{"gimp_of_255", "sea.gpl", GimpGreys(255), 255, "",
+                   "255 colours; the remaining one is black"},
+        FormatCase{"gimp_of_1", "sea.gpl", GimpGreys(1), 1, "",
+                   "1 colour; the remaining 255 are black"},
+        FormatCase{"gimp_of_256", "sea.gpl", GimpGreys(256), 256, "", ""},
+        // Named as a Kestrova palette, told by its mark.
+        FormatCase{"jasc_named_as_kestrova", "pal0-sea.dat", JascGreys(256), 256, "", ""},
+        FormatCase{"jasc_of_32", "sea.pal", JascGreys(32), 32, "",
+                   "32 colours; the remaining 224 are black"},
+        FormatCase{"gimp_value_too_high", "bad.gpl", "GIMP Palette\n0 255 0\n1 256 7\n", -1,
+                   "GIMP palette line 3: value 256 is outside 0..255", ""},
+        FormatCase{"gimp_of_257", "big.gpl", GimpGreys(257), -1,
+                   "GIMP palette line 259: more than 256 colours", ""},
+        // Without a mark or a name of its own, a file is a Kestrova palette.
+        FormatCase{"raw_rgb_without_a_mark", "sea.pal", std::string(768, 'x'), -1,
+                   "Invalid Palette Size", ""},
+        FormatCase{"act_by_its_name", "sea.act", PlaypalGreys(1), 256, "", ""},
+        FormatCase{"hex", "sea.hex", HexGreys(16, "#%02x%02x%02x\n"), 16, "",
+                   "16 colours; the remaining 240 are black"},
+        FormatCase{"paintnet", "sea.txt",
+                   HexGreys(96, "FF%02X%02X%02X\r\n", "; paint.net Palette File\r\n"), 96, "",
+                   "96 colours; the remaining 160 are black"},
+        FormatCase{"ase", "sea.ase", AseGreys(40), 40, "",
+                   "40 colours; the remaining 216 are black"},
+        FormatCase{"swatch_png", "sea.png", SwatchGreys(64), 64, "",
+                   "64 colours; the remaining 192 are black"},
+        FormatCase{"indexed_bitmap", "table.bmp", BitmapGreys(), 256, "", ""},
+        FormatCase{"playpal_first_of_three", "PLAYPAL.lmp", PlaypalGreys(3), 256, "",
+                   "palette 1 of 3 in the file"},
+        FormatCase{"wad_first_of_fourteen", "doom.wad", WadGreys(), 256, "",
+                   "palette 1 of 14 in the file"},
+        FormatCase{"wad_without_playpal", "maps.wad", "PWAD" + Little(0, 4) + Little(12, 4), -1,
+                   "WAD file byte 8: no PLAYPAL lump among its 0 lumps", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowFlow, TheNextLoadTakesTheNoticeAway) {
