@@ -9,6 +9,7 @@
 #include "text_round_trip.h"
 #include "ui/qt/Unit1.h"
 #include "ui/qt/application.h"
+#include "wad_file.h"
 #include "window_driver.h"
 
 #include <QAbstractItemView>
@@ -363,7 +364,9 @@ class WindowTest : public QObject {
         QCOMPARE(seen->title, QStringLiteral("Open Kestrova Palette"));
         QCOMPARE(seen->nameFilters.size(), 3);
         QCOMPARE(seen->nameFilters.at(0), QStringLiteral("Kestrova Palette (pal0-*.dat)"));
-        QCOMPARE(seen->nameFilters.at(1), QStringLiteral("Palette Editor Files (*.gpl *.pal)"));
+        QCOMPARE(seen->nameFilters.at(1),
+                 QStringLiteral("Palette Editor Files (*.gpl *.pal *.act *.hex *.txt *.ase *.png "
+                                "*.bmp *.lmp *.wad)"));
         QVERIFY(seen->nameFilters.at(2).startsWith(QStringLiteral("All Files (*")));
         QCOMPARE(seen->selectedNameFilter, seen->nameFilters.at(0));
         QCOMPARE(seen->acceptMode, QFileDialog::AcceptOpen);
@@ -402,6 +405,25 @@ class WindowTest : public QObject {
         const QString longest = QStringLiteral("100 colours; the remaining 156 are black");
         QVERIFY2(Form2->Label2->fontMetrics().horizontalAdvance(longest) <= Form2->Label2->width(),
                  qPrintable(longest));
+        QVERIFY(Load(TestPalette()));
+        QCOMPARE(Form2->Label2->text(), QStringLiteral("Shades of every colour of a palette"));
+    }
+
+    // A WAD of Doom's 14 palettes: the first shows, and the notice says so.
+    void WadOpensItsFirstPaletteWithANoticeOfHowMany() {
+        const QString path = PathOf(QStringLiteral("doom.wad"));
+        std::vector<kestrova::Palette> palettes;
+        for (unsigned seed = 1; seed <= 14; ++seed)
+            palettes.push_back(TestPalette(seed));
+        kestrova::testing_support::WriteBytes(LocalName(path),
+                                              kestrova::testing_support::WadOf(palettes));
+        QVERIFY(Open(path)->shown);
+        QCOMPARE(EnabledNow(), AfterLoad);
+        QCOMPARE(Form2->Session.Palette(), TestPalette(1));
+        const QString notice = QStringLiteral("palette 1 of 14 in the file");
+        QCOMPARE(Form2->Label2->text(), notice);
+        QVERIFY2(Form2->Label2->fontMetrics().horizontalAdvance(notice) <= Form2->Label2->width(),
+                 qPrintable(notice));
         QVERIFY(Load(TestPalette()));
         QCOMPARE(Form2->Label2->text(), QStringLiteral("Shades of every colour of a palette"));
     }

@@ -11,6 +11,7 @@
 #include "temp_folder.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/application.h"
+#include "wad_file.h"
 #include "wic_png_reader.h"
 #include "window_design.h"
 #include "window_driver.h"
@@ -396,9 +397,12 @@ TEST_F(WindowTest, OpenDialogOffersPalettesFirst) {
     Click(Form2->Button1);
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->title, "Open Kestrova Palette");
-    EXPECT_EQ(seen->filters,
-              (std::vector<std::string>{"Kestrova Palette (pal0-*.dat)",
-                                        "Palette Editor Files (*.gpl;*.pal)", "All Files (*.*)"}));
+    EXPECT_EQ(
+        seen->filters,
+        (std::vector<std::string>{
+            "Kestrova Palette (pal0-*.dat)",
+            "Palette Editor Files (*.gpl;*.pal;*.act;*.hex;*.txt;*.ase;*.png;*.bmp;*.lmp;*.wad)",
+            "All Files (*.*)"}));
     EXPECT_EQ(seen->selectedFilter, 0);
     EXPECT_EQ(seen->owner, Form2->Handle);
     EXPECT_EQ(EnabledNow(), AfterStartUp);
@@ -439,6 +443,21 @@ TEST_F(WindowTest, PaletteOfFewColoursLoadsWithANoticeInPlaceOfALabel) {
     EXPECT_EQ(EnabledNow(), AfterLoad);
     EXPECT_EQ(TextOf(Form2->Label2), "3 colours; the remaining 253 are black");
     EXPECT_TRUE(FitsLabel(Form2->Label2, "100 colours; the remaining 156 are black"));
+    ASSERT_TRUE(Load(TestPalette()));
+    EXPECT_EQ(TextOf(Form2->Label2), "Shades of every colour of a palette");
+}
+
+// A WAD of Doom's 14 palettes: the first shows, and the notice says so.
+TEST_F(WindowTest, WadOpensItsFirstPaletteWithANoticeOfHowMany) {
+    std::vector<kestrova::Palette> palettes;
+    for (unsigned seed = 1; seed <= 14; ++seed)
+        palettes.push_back(TestPalette(seed));
+    WriteBytes(PathOf("doom.wad"), kestrova::testing_support::WadOf(palettes));
+    ASSERT_TRUE(Open(PathOf("doom.wad"))->shown);
+    EXPECT_EQ(EnabledNow(), AfterLoad);
+    EXPECT_EQ(Form2->Session.Palette(), TestPalette(1));
+    EXPECT_EQ(TextOf(Form2->Label2), "palette 1 of 14 in the file");
+    EXPECT_TRUE(FitsLabel(Form2->Label2, "palette 1 of 14 in the file"));
     ASSERT_TRUE(Load(TestPalette()));
     EXPECT_EQ(TextOf(Form2->Label2), "Shades of every colour of a palette");
 }
