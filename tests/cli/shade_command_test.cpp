@@ -491,7 +491,8 @@ TEST_F(ShadeCommand, HelpShowsTheUsageAndWritesNothing) {
         "[--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] "
         "[--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] "
         "[--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] "
-        "[--palette-format FORMAT] [--write-palette FILE [--no-image]] PALETTE...\n";
+        "[--palette-format FORMAT] [--palette-index N] [--write-palette FILE [--no-image]] "
+        "PALETTE...\n";
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardError, "");
     EXPECT_EQ(TextOf(run.standardOutput).substr(0, usage.size()), usage);
