@@ -2,8 +2,12 @@
 
 #include "palette/palette.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace kestrova::cli {
 
@@ -38,13 +42,27 @@ std::string InvalidSizeHint(const std::string& paletteName) {
         return {};
     const std::string expected = " (a Kestrova palette is " + std::to_string(PaletteFileSize) +
                                  " bytes; a " + std::to_string(size) + "-byte ";
-    if (size > 0 && size <= PaletteEntryCount * 3 && size % 3 == 0)
-        return expected + "file of red, green, blue reads with --palette-format rgb)";
+    // Only the first bytes are looked at: the 6-bit values, or a Build palette's shade count.
+    std::vector<char> start(static_cast<std::size_t>(std::min<std::uintmax_t>(size, 770)));
+    std::ifstream(path, std::ios::binary)
+        .read(start.data(), static_cast<std::streamsize>(start.size()));
+    const auto byte = [&start](std::size_t i) { return static_cast<std::uint8_t>(start[i]); };
+    if (size > 0 && size <= PaletteEntryCount * 3 && size % 3 == 0) {
+        bool sixBit = size == PaletteEntryCount * 3;
+        for (std::size_t i = 0; sixBit && i < start.size(); ++i)
+            sixBit = byte(i) <= 63;
+        return expected + "file of red, green, blue reads with --palette-format rgb" +
+               (sixBit ? ", or vga6 if its values are 6-bit)" : ")");
+    }
     if (size == PaletteEntryCount * 3 + 4)
         return expected + "Photoshop colour table reads with --palette-format act)";
     if (size > PaletteEntryCount * 3 && size % (PaletteEntryCount * 3) == 0)
         return expected + "PLAYPAL lump of " + std::to_string(size / (PaletteEntryCount * 3)) +
                " palettes reads with --palette-format playpal)";
+    if (start.size() == 770 &&
+        770 + (std::uintmax_t{byte(768)} | std::uintmax_t{byte(769)} << 8) * 256 + 256 * 256 <=
+            size)
+        return expected + "Build palette (PALETTE.DAT) reads with --palette-format build)";
     return {};
 }
 

@@ -17,7 +17,8 @@ std::string AlphaIgnoredNote();
 std::string SixBitNote();
 
 // Added to "Invalid Palette Size" when the palette, read as a Kestrova palette, has the size of a
-// raw palette: what was expected and the option that reads it. Empty for any other size.
+// raw, PLAYPAL or Build palette: what was expected and the option that reads it. Empty for any
+// other size.
 std::string InvalidSizeHint(const std::string& paletteName);
 
 } // namespace kestrova::cli

@@ -270,14 +270,23 @@ TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten
     // Raw palettes read as Kestrova palettes: the line says which option reads them.
     Write("raw.dat", Triples(256));
     Write("console.dat", Triples(64));
+    Write("doom.pal", Playpal());
+    Write("vga.pal", Bytes(768, 63));
+    Write("tables.bin", [] {
+        Bytes bytes(768, 10);
+        bytes.insert(bytes.end(), {32, 0});
+        bytes.resize(bytes.size() + 32 * 256 + 65536, 0);
+        return bytes;
+    }());
     Write("table.bin", [] {
         Bytes bytes = Triples(256);
         bytes.insert(bytes.end(), {1, 0, 0xFF, 0xFF});
         return bytes;
     }());
 
-    const ChildOutcome run = Run({"first.gpl", "high.gpl", "cut.pal", "many.gpl", "none.gpl",
-                                  "none.pal", "raw.dat", "console.dat", "table.bin", "last.pal"});
+    const ChildOutcome run =
+        Run({"first.gpl", "high.gpl", "cut.pal", "many.gpl", "none.gpl", "none.pal", "raw.dat",
+             "console.dat", "table.bin", "doom.pal", "vga.pal", "tables.bin", "last.pal"});
     const ChildOutcome act = Run({"--palette-format", "act", "short.act"});
     const ChildOutcome asked = Run({"--palette-format", "kestrova", "raw.dat"});
 
@@ -296,7 +305,16 @@ TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten
                                            "with --palette-format rgb)") +
                   ErrorLine("table.bin", "Invalid Palette Size (a Kestrova palette is 1024 bytes; "
                                          "a 772-byte Photoshop colour table reads with "
-                                         "--palette-format act)"));
+                                         "--palette-format act)") +
+                  ErrorLine("doom.pal", "Invalid Palette Size (a Kestrova palette is 1024 bytes; "
+                                        "a 2304-byte PLAYPAL lump of 3 palettes reads with "
+                                        "--palette-format playpal)") +
+                  ErrorLine("vga.pal", "Invalid Palette Size (a Kestrova palette is 1024 bytes; "
+                                       "a 768-byte file of red, green, blue reads with "
+                                       "--palette-format rgb, or vga6 if its values are 6-bit)") +
+                  ErrorLine("tables.bin", "Invalid Palette Size (a Kestrova palette is 1024 "
+                                          "bytes; a 74498-byte Build palette (PALETTE.DAT) reads "
+                                          "with --palette-format build)"));
     EXPECT_EQ(asked.exitStatus, 1);
     EXPECT_EQ(asked.standardError, ErrorLine("raw.dat", "Invalid Palette Size"));
     EXPECT_EQ(act.exitStatus, 1);
@@ -305,10 +323,10 @@ TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten
                                      "must be 768 or 772 bytes"));
     EXPECT_EQ(Read("first.bmp"), ExpectedBitmap(Kestrova(256)));
     EXPECT_EQ(Read("last.bmp"), ExpectedBitmap(Kestrova(256)));
-    EXPECT_EQ(Files(),
-              (std::set<std::string>{"console.dat", "cut.pal", "first.bmp", "first.gpl", "high.gpl",
-                                     "last.bmp", "last.pal", "many.gpl", "none.gpl", "none.pal",
-                                     "raw.dat", "short.act", "table.bin"}));
+    EXPECT_EQ(Files(), (std::set<std::string>{"console.dat", "cut.pal", "first.bmp", "first.gpl",
+                                              "high.gpl", "last.bmp", "last.pal", "many.gpl",
+                                              "none.gpl", "none.pal", "raw.dat", "short.act",
+                                              "table.bin", "doom.pal", "vga.pal", "tables.bin"}));
 }
 
 TEST_F(ShadeFormats, PaletteIndexPastTheLastIsAWrongCommandLineAndNothingIsWritten) {
