@@ -1,6 +1,7 @@
 #include "palette_notes.h"
 
 #include "palette/palette.h"
+#include "palette/palette_reading.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,19 +48,21 @@ std::string InvalidSizeHint(const std::string& paletteName) {
     std::ifstream(path, std::ios::binary)
         .read(start.data(), static_cast<std::streamsize>(start.size()));
     const auto byte = [&start](std::size_t i) { return static_cast<std::uint8_t>(start[i]); };
+    bool sixBit = start.size() >= PaletteEntryCount * 3;
+    for (std::size_t i = 0; sixBit && i < PaletteEntryCount * 3; ++i)
+        sixBit = byte(i) <= 63;
+    // Only a format that would read the file is named: none reads more than a megabyte.
+    const bool readable = size <= MaxPaletteEditorFileSize;
     if (size > 0 && size <= PaletteEntryCount * 3 && size % 3 == 0) {
-        bool sixBit = size == PaletteEntryCount * 3;
-        for (std::size_t i = 0; sixBit && i < start.size(); ++i)
-            sixBit = byte(i) <= 63;
         return expected + "file of red, green, blue reads with --palette-format rgb" +
                (sixBit ? ", or vga6 if its values are 6-bit)" : ")");
     }
     if (size == PaletteEntryCount * 3 + 4)
         return expected + "Photoshop colour table reads with --palette-format act)";
-    if (size > PaletteEntryCount * 3 && size % (PaletteEntryCount * 3) == 0)
+    if (readable && size > PaletteEntryCount * 3 && size % (PaletteEntryCount * 3) == 0)
         return expected + "PLAYPAL lump of " + std::to_string(size / (PaletteEntryCount * 3)) +
                " palettes reads with --palette-format playpal)";
-    if (start.size() == 770 &&
+    if (readable && sixBit && start.size() == 770 &&
         770 + (std::uintmax_t{byte(768)} | std::uintmax_t{byte(769)} << 8) * 256 + 256 * 256 <=
             size)
         return expected + "Build palette (PALETTE.DAT) reads with --palette-format build)";

@@ -273,7 +273,7 @@ TEST_F(ShadeFormats, BadPalettesAreRefusedWithTheirPlaceAndTheOthersStillWritten
     Write("doom.pal", Playpal());
     Write("vga.pal", Bytes(768, 63));
     Write("tables.bin", [] {
-        Bytes bytes(768, 10);
+        Bytes bytes(768, 63);
         bytes.insert(bytes.end(), {32, 0});
         bytes.resize(bytes.size() + 32 * 256 + 65536, 0);
         return bytes;
