@@ -3,8 +3,8 @@
 // Colours in linear light and in OKLab, both ways, for shades worked out in them. Fast enough for
 // every pixel of an image: the sRGB transfer function both ways goes through tables.
 
+#include "colour/colour_difference.h"
 #include "palette/color_value.h"
-#include "tables/colour_difference.h"
 
 namespace kestrova {
 

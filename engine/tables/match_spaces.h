@@ -10,8 +10,8 @@
 // candidate in the second. It never says so when some pair is as near as limit, so ties are always
 // measured. A space whose distance is Costly has its candidates ruled out one by one too.
 
+#include "colour/colour_difference.h"
 #include "palette/color_value.h"
-#include "tables/colour_difference.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "tables/ramp_cost.h"
 
-#include "tables/colour_difference.h"
+#include "colour/colour_difference.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "tables/table_quality.h"
 
-#include "tables/colour_difference.h"
+#include "colour/colour_difference.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,6 +1,6 @@
+#include "colour/colour_difference.h"
 #include "shading/linear_light.h"
 #include "shading/styled_shading.h"
-#include "tables/colour_difference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tables/colour_difference.h"
+#include "colour/colour_difference.h"
 
 #include <algorithm>
 #include <array>
