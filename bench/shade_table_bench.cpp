@@ -1,17 +1,24 @@
-// A whole shading table for one palette, each matcher, the engine's search against the plain loop
-// over all 256 candidates, medians and ratios side by side in one run.
+// A whole shading table for one palette, each matcher: the engine's search (with each instruction
+// set this machine runs), its tree alone, the vectorised brute-force floor and the plain loop over
+// all 256 candidates, medians and ratios side by side in one run.
 
 #include "bench_palette.h"
+#include "colour/colour_lanes.h"
+#include "colour/instruction_set.h"
 #include "palette/palette.h"
 #include "ratio_reporter.h"
 #include "reference_shade_table.h"
+#include "table_floor.h"
 #include "tables/shade_table.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,48 +53,117 @@ void Table(benchmark::State& state, const BenchedPalette& benched, Matcher match
     }
 }
 
-std::string Name(const char* kind, const BenchedPalette& benched, Matcher matcher) {
-    return std::string(kind) + "/" + benched.name + "/" + std::string(MatcherName(matcher));
+std::string Name(const std::string& kind, const BenchedPalette& benched, Matcher matcher) {
+    return kind + "/" + benched.name + "/" + std::string(MatcherName(matcher));
+}
+
+constexpr const char* Median = "/repeats:5_median";
+
+void Register(const std::string& name, std::function<void(benchmark::State&)> run) {
+    benchmark::RegisterBenchmark(name.c_str(), std::move(run))
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
+// The engine's search with the instruction set forced, then the chosen one again.
+ShadeTable SearchWith(InstructionSet set, const ShadingImage& image, const Palette& palette,
+                      const TableOptions& options) {
+    ForceInstructionSet(set);
+    ShadeTable table = MakeShadeTable(image, palette, options);
+    ForceInstructionSet(std::nullopt);
+    return table;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<InstructionSet> sets = InstructionSetsOfThisMachine();
+    const InstructionSet best = ChosenInstructionSet();
     for (const BenchedPalette& benched : Palettes)
         for (Matcher matcher : Matchers) {
-            for (const char* kind : {"Search", "PlainLoop"}) {
-                const bool plain = kind == std::string("PlainLoop");
-                benchmark::RegisterBenchmark(Name(kind, benched, matcher).c_str(),
-                                             [&benched, matcher, plain](benchmark::State& state) {
-                                                 if (plain)
-                                                     Table(state, benched, matcher,
-                                                           reference::PlainShadeTable);
-                                                 else
-                                                     Table(state, benched, matcher, MakeShadeTable);
-                                             })
-                    ->Unit(benchmark::kMicrosecond)
-                    ->Repetitions(5)
-                    ->ReportAggregatesOnly(true);
+            const bool lanes = matcher != Matcher::Ciede2000;
+            Register(Name("Search", benched, matcher), [&benched, matcher](benchmark::State& s) {
+                Table(s, benched, matcher, MakeShadeTable);
+            });
+            if (lanes) {
+                for (InstructionSet set : sets)
+                    if (set != best)
+                        Register(Name("Search-" + std::string(InstructionSetName(set)), benched,
+                                      matcher),
+                                 [&benched, matcher, set](benchmark::State& s) {
+                                     Table(s, benched, matcher,
+                                           [set](const ShadingImage& image, const Palette& palette,
+                                                 const TableOptions& options) {
+                                               return SearchWith(set, image, palette, options);
+                                           });
+                                 });
+                Register(Name("Tree", benched, matcher), [&benched, matcher](benchmark::State& s) {
+                    Table(s, benched, matcher,
+                          [](const ShadingImage& image, const Palette& palette,
+                             const TableOptions& options) {
+                              return MakeShadeTableBy(TableSearch::Tree, image, palette, options);
+                          });
+                });
+                Register(Name("Floor", benched, matcher), [&benched, matcher](benchmark::State& s) {
+                    const Palette palette = benched.make();
+                    ShadingImage image;
+                    GenerateShading(palette, 3, 3, image, [] {});
+                    bench::TableFloor floor(palette, matcher, lanes::ChosenKernels());
+                    for (auto _ : s) {
+                        ShadeTable table = floor.Make(image);
+                        benchmark::DoNotOptimize(table);
+                    }
+                });
             }
+            Register(Name("PlainLoop", benched, matcher), [&benched, matcher](benchmark::State& s) {
+                Table(s, benched, matcher, reference::PlainShadeTable);
+            });
         }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nWhole table, medians of 5 (goals: rgb and oklab at most 1000 us and at least 5x "
-                "faster than the plain loop; ciede2000 at most 100000 us)\n");
-    std::printf("%-10s %-10s %14s %14s %8s\n", "palette", "matcher", "search us", "plain loop us",
-                "ratio");
+    const std::string bestName(InstructionSetName(best));
+    std::printf(
+        "\nWhole table, medians of 5, search with %s (goals: oklab at most 400 us, at least 10x "
+        "faster than the plain loop and at most 1.5x the floor; rgb and redmean at most 250 "
+        "us; ciede2000 at most 15000 us). The floor: every shade against all 256 "
+        "candidates in %s single-precision lanes.\n",
+        bestName.c_str(), bestName.c_str());
+    std::printf("%-9s %-10s %10s %10s %10s %10s %9s %9s\n", "palette", "matcher", "search us",
+                "tree us", "floor us", "plain us", "vs plain", "vs floor");
     for (const BenchedPalette& benched : Palettes)
         for (Matcher matcher : Matchers) {
-            const double search =
-                reporter.Of(Name("Search", benched, matcher) + "/repeats:5_median");
-            const double plain =
-                reporter.Of(Name("PlainLoop", benched, matcher) + "/repeats:5_median");
-            if (search > 0 && plain > 0)
-                std::printf("%-10s %-10s %14.1f %14.1f %7.1fx\n", benched.name,
-                            std::string(MatcherName(matcher)).c_str(), search / 1000, plain / 1000,
-                            plain / search);
+            const auto of = [&](const std::string& kind) {
+                return reporter.Of(Name(kind, benched, matcher) + Median);
+            };
+            const double search = of("Search"), plain = of("PlainLoop");
+            if (search <= 0 || plain <= 0)
+                continue;
+            const double tree = matcher == Matcher::Ciede2000 ? search : of("Tree");
+            const double floor = of("Floor");
+            const auto us = [](double ns) {
+                char text[32];
+                if (ns > 0)
+                    std::snprintf(text, sizeof text, "%.1f", ns / 1000);
+                else
+                    std::snprintf(text, sizeof text, "-");
+                return std::string(text);
+            };
+            char versusFloor[32] = "-";
+            if (floor > 0)
+                std::snprintf(versusFloor, sizeof versusFloor, "%.2fx", search / floor);
+            std::printf("%-9s %-10s %10s %10s %10s %10s %8.1fx %9s\n", benched.name,
+                        std::string(MatcherName(matcher)).c_str(), us(search).c_str(),
+                        us(tree).c_str(), us(floor).c_str(), us(plain).c_str(), plain / search,
+                        versusFloor);
+            for (InstructionSet set : sets) {
+                const double other = of("Search-" + std::string(InstructionSetName(set)));
+                if (other > 0)
+                    std::printf("%-9s %-10s %10s   with %s\n", "", "", us(other).c_str(),
+                                std::string(InstructionSetName(set)).c_str());
+            }
         }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,8 @@
 #include "tables/shade_table.h"
 
+#include "colour/colour_lanes.h"
 #include "tables/candidate_tree.h"
+#include "tables/lane_search.h"
 #include "tables/match_spaces.h"
 
 #include <algorithm>
@@ -170,6 +172,131 @@ ShadeTable Fill(const ShadingImage& image, const Palette& palette, const TableOp
     return table;
 }
 
+// The shaded cells' colours, each distinct one once: clamped rows repeat one colour many times,
+// and its conversion and search need doing only once.
+class DistinctShades {
+  public:
+    DistinctShades(const ShadingImage& image, const TableOptions& options)
+        : slots_(Slots, Slot{Empty, 0}) {
+        idOfCell_.fill(0);
+        for (int x = 0; x < Columns; ++x) {
+            if (options.fullbright[static_cast<std::size_t>(x)])
+                continue;
+            ColorValue previous = Empty;
+            std::uint16_t previousId = 0;
+            for (int y = 0; y < ShadingImage::Height; ++y) {
+                if (y == ShadingImage::BaseRow)
+                    continue;
+                const ColorValue colour = image.Pixel(x, y);
+                // Neighbouring shades of a column are often one colour.
+                if (colour != previous) {
+                    previous = colour;
+                    previousId = Insert(colour);
+                }
+                idOfCell_[Cell(x, y)] = previousId;
+            }
+        }
+    }
+
+    const std::vector<ColorValue>& Colours() const { return colours_; }
+    std::uint16_t IdOf(int x, int y) const { return idOfCell_[Cell(x, y)]; }
+
+  private:
+    // Twice the cells of a table: never more than half full.
+    static constexpr int SlotBits = 15;
+    static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
+    static constexpr ColorValue Empty = ~ColorValue{0};
+
+    static std::size_t Cell(int x, int y) { return static_cast<std::size_t>(y * Columns + x); }
+
+    std::uint16_t Insert(ColorValue colour) {
+        std::size_t slot = (colour * 0x9E3779B1u) >> (32 - SlotBits);
+        while (slots_[slot].colour != Empty) {
+            if (slots_[slot].colour == colour)
+                return slots_[slot].id;
+            slot = (slot + 1) & (Slots - 1);
+        }
+        const auto id = static_cast<std::uint16_t>(colours_.size());
+        slots_[slot] = {colour, id};
+        colours_.push_back(colour);
+        return id;
+    }
+
+    struct Slot {
+        ColorValue colour;
+        std::uint16_t id;
+    };
+    std::vector<Slot> slots_;
+    std::vector<ColorValue> colours_;
+    std::array<std::uint16_t, ShadingImage::PixelCount> idOfCell_;
+};
+
+// The table through the lanes (lane_search.h): each distinct shade converted once in single
+// precision, searched once per set of candidates, outward from the base row so each search starts
+// from its neighbour's answer.
+template <class Space>
+ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const TableOptions& options,
+                    const lanes::Kernels& kernels) {
+    std::array<typename Space::Point, 256> points{};
+    for (std::size_t i = 0; i < 256; ++i)
+        points[i] = Space::Of(palette[i]);
+    matching::LaneCoordinates<Space> paletteAt;
+    paletteAt.Assign(kernels, palette.data(), palette.size());
+
+    std::vector<std::bitset<256>> sets;
+    std::vector<matching::LaneSet<Space>> laneSets;
+    std::array<int, Columns> setOfColumn{};
+    for (int x = 0; x < Columns; ++x) {
+        if (options.fullbright[static_cast<std::size_t>(x)])
+            continue;
+        const std::bitset<256> candidates = CandidatesOfColumn(options, x);
+        const auto found = std::find(sets.begin(), sets.end(), candidates);
+        setOfColumn[x] = static_cast<int>(found - sets.begin());
+        if (found == sets.end()) {
+            sets.push_back(candidates);
+            laneSets.emplace_back(paletteAt, points, candidates);
+        }
+    }
+
+    const DistinctShades shades(image, options);
+    matching::LaneCoordinates<Space> shadeAt;
+    shadeAt.Assign(kernels, shades.Colours().data(), shades.Colours().size());
+    // Per set, each distinct shade's answer once found, -1 before.
+    std::vector<std::vector<std::int16_t>> answers(sets.size());
+
+    ShadeTable table{};
+    for (int x = 0; x < Columns; ++x) {
+        const auto cell = [&](int y) -> std::uint8_t& {
+            return table[static_cast<std::size_t>(y * Columns + x)];
+        };
+        cell(ShadingImage::BaseRow) = static_cast<std::uint8_t>(x);
+        if (options.fullbright[static_cast<std::size_t>(x)]) {
+            for (int y = 0; y < ShadingImage::Height; ++y)
+                cell(y) = static_cast<std::uint8_t>(x);
+            continue;
+        }
+        const auto set = static_cast<std::size_t>(setOfColumn[x]);
+        std::vector<std::int16_t>& known = answers[set];
+        if (known.empty())
+            known.assign(shades.Colours().size(), -1);
+        for (const int step : {-1, 1}) {
+            // Each side starts from the column's own colour, its first shade's likely answer.
+            int hint = sets[set][static_cast<std::size_t>(x)] ? x : -1;
+            for (int y = ShadingImage::BaseRow + step; y >= 0 && y < ShadingImage::Height;
+                 y += step) {
+                const std::uint16_t id = shades.IdOf(x, y);
+                if (known[id] < 0) {
+                    const float wanted[3] = {shadeAt.c0[id], shadeAt.c1[id], shadeAt.c2[id]};
+                    known[id] = laneSets[set].Nearest(kernels, shades.Colours()[id], wanted, hint);
+                }
+                cell(y) = static_cast<std::uint8_t>(known[id]);
+                hint = known[id];
+            }
+        }
+    }
+    return table;
+}
+
 } // namespace
 
 std::optional<Matcher> MatcherNamed(std::string_view name) {
@@ -211,8 +338,26 @@ bool LeavesCandidates(const TableOptions& options) {
 
 ShadeTable MakeShadeTable(const ShadingImage& image, const Palette& palette,
                           const TableOptions& options) {
+    return MakeShadeTableBy(TableSearch::Lanes, image, palette, options);
+}
+
+ShadeTable MakeShadeTableBy(TableSearch search, const ShadingImage& image, const Palette& palette,
+                            const TableOptions& options) {
     if (!LeavesCandidates(options))
         throw std::invalid_argument("no palette index is left to choose from");
+    if (search == TableSearch::Lanes) {
+        const lanes::Kernels& kernels = lanes::ChosenKernels();
+        switch (options.matcher) {
+        case Matcher::Rgb:
+            return LaneFill<matching::RgbSpace>(image, palette, options, kernels);
+        case Matcher::Redmean:
+            return LaneFill<matching::RedmeanSpace>(image, palette, options, kernels);
+        case Matcher::Oklab:
+            return LaneFill<matching::OklabSpace>(image, palette, options, kernels);
+        case Matcher::Ciede2000:
+            break;
+        }
+    }
     switch (options.matcher) {
     case Matcher::Rgb:
         return Fill<matching::RgbSpace>(image, palette, options);

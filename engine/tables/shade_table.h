@@ -48,4 +48,11 @@ using ShadeTable = std::array<std::uint8_t, ShadingImage::PixelCount>;
 ShadeTable MakeShadeTable(const ShadingImage& image, const Palette& palette,
                           const TableOptions& options);
 
+// How a table is searched; MakeShadeTable takes the lanes, with the chosen instruction set
+// (colour/instruction_set.h). CIEDE2000 always searches the tree. For the tests and benchmarks,
+// which hold the two against each other.
+enum class TableSearch { Tree, Lanes };
+ShadeTable MakeShadeTableBy(TableSearch search, const ShadingImage& image, const Palette& palette,
+                            const TableOptions& options);
+
 } // namespace kestrova

@@ -1,7 +1,9 @@
+#include "colour/instruction_set.h"
 #include "fuzz_checks.h"
 #include "reference_shade_table.h"
 #include "tables/shade_table.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -67,8 +69,20 @@ void CheckShadeTable(const std::uint8_t* data, std::size_t size) {
         throw CheckFailure("MakeShadeTable made a table with nothing to choose from");
     }
     const ShadeTable table = MakeShadeTable(image, palette, options);
-    if (table != reference::PlainShadeTable(image, palette, options))
+    const ShadeTable plain = reference::PlainShadeTable(image, palette, options);
+    if (table != plain)
         throw CheckFailure("MakeShadeTable disagrees with the plain loop");
+    if (MakeShadeTableBy(TableSearch::Tree, image, palette, options) != plain)
+        throw CheckFailure("the tree disagrees with the plain loop");
+    // The lanes with each instruction set this machine runs, not only the best.
+    for (InstructionSet set : InstructionSetsOfThisMachine()) {
+        ForceInstructionSet(set);
+        const bool same = MakeShadeTableBy(TableSearch::Lanes, image, palette, options) == plain;
+        ForceInstructionSet(std::nullopt);
+        if (!same)
+            throw CheckFailure("the lanes with " + std::string(InstructionSetName(set)) +
+                               " disagree with the plain loop");
+    }
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 256; ++x) {
             const int index = table[static_cast<std::size_t>(y * 256 + x)];

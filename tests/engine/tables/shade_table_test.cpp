@@ -1,3 +1,4 @@
+#include "colour/instruction_set.h"
 #include "palette/palette.h"
 #include "reference_shade_table.h"
 #include "tables/shade_table.h"
@@ -6,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -62,6 +64,33 @@ TEST(MatcherNamed, KnowsTheFourNamesAndNothingElse) {
     EXPECT_EQ(TableOptions{}.matcher, Matcher::Oklab);
 }
 
+// One way of searching a table: the tree, or the lanes with one instruction set forced.
+struct SearchPath {
+    std::string name;
+    TableSearch search;
+    std::optional<InstructionSet> set;
+};
+
+void PrintTo(const SearchPath& path, std::ostream* out) {
+    *out << path.name;
+}
+
+std::vector<SearchPath> PathsOfThisMachine() {
+    std::vector<SearchPath> paths = {{"tree", TableSearch::Tree, std::nullopt}};
+    for (InstructionSet set : InstructionSetsOfThisMachine())
+        paths.push_back({std::string(InstructionSetName(set)), TableSearch::Lanes, set});
+    return paths;
+}
+
+ShadeTable MakeBy(const SearchPath& path, const ShadingImage& image, const Palette& palette,
+                  const TableOptions& options) {
+    struct Released {
+        ~Released() { ForceInstructionSet(std::nullopt); }
+    } released;
+    ForceInstructionSet(path.set);
+    return MakeShadeTableBy(path.search, image, palette, options);
+}
+
 // A small question asked of the table: the colour wanted at a cell and the index it must get.
 struct Ask {
     int x, y;
@@ -81,21 +110,33 @@ void PrintTo(const PlainCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class TableOfTinyPalette : public testing::TestWithParam<PlainCase> {};
+class TableOfTinyPalette : public testing::TestWithParam<std::tuple<PlainCase, SearchPath>> {};
 
 TEST_P(TableOfTinyPalette, ChoosesThePlainAnswer) {
-    for (Matcher matcher : GetParam().matchers) {
+    const auto& [c, path] = GetParam();
+    for (Matcher matcher : c.matchers) {
         SCOPED_TRACE(std::string(MatcherName(matcher)));
-        ShadingImage image = Shaded(GetParam().palette);
-        for (const Ask& ask : GetParam().asks)
+        ShadingImage image = Shaded(c.palette);
+        for (const Ask& ask : c.asks)
             image.SetPixel(ask.x, ask.y, ask.wanted);
-        TableOptions options = GetParam().options;
+        TableOptions options = c.options;
         options.matcher = matcher;
-        const ShadeTable table = MakeShadeTable(image, GetParam().palette, options);
-        for (const Ask& ask : GetParam().asks)
+        const ShadeTable table = MakeBy(path, image, c.palette, options);
+        for (const Ask& ask : c.asks)
             EXPECT_EQ(Cell(table, ask.x, ask.y), ask.expected)
                 << "cell (" << ask.x << ", " << ask.y << ")";
-        EXPECT_EQ(table, reference::PlainShadeTable(image, GetParam().palette, options));
+        EXPECT_EQ(table, reference::PlainShadeTable(image, c.palette, options));
+    }
+}
+
+TEST(MakeShadeTable, IsTheLanesWithTheChosenInstructionSet) {
+    const Palette palette = DullPalette({{9, MakeColor(0, 30, 0)}, {4, MakeColor(0, 10, 0)}});
+    const ShadingImage image = Shaded(palette);
+    for (Matcher matcher : AllMatchers) {
+        TableOptions options;
+        options.matcher = matcher;
+        EXPECT_EQ(MakeShadeTable(image, palette, options),
+                  MakeShadeTableBy(TableSearch::Lanes, image, palette, options));
     }
 }
 
@@ -103,49 +144,54 @@ const std::vector<Matcher> Every(std::begin(AllMatchers), std::end(AllMatchers))
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TableOfTinyPalette,
-    testing::Values(
-        // Green steps weigh the same in both RGB matchers, so 20 lies exactly between 10 and 30.
-        PlainCase{"TieGoesToTheLowestIndex",
-                  {Matcher::Rgb, Matcher::Redmean},
-                  DullPalette({{9, MakeColor(0, 30, 0)}, {4, MakeColor(0, 10, 0)}}),
-                  {},
-                  {{100, 5, MakeColor(0, 20, 0), 4}}},
-        PlainCase{"SameColourTwiceGoesToTheLowestIndex",
-                  Every,
-                  DullPalette({{200, MakeColor(250, 10, 10)}, {7, MakeColor(250, 10, 10)}}),
-                  {},
-                  {{100, 5, MakeColor(250, 10, 10), 7}, {200, 40, MakeColor(250, 10, 10), 7}}},
-        // Column 200 holds the same colour as 7 and still maps to itself in its base row.
-        PlainCase{"BaseRowIsTheIdentityEvenForADuplicate",
-                  Every,
-                  DullPalette({{200, MakeColor(250, 10, 10)}, {7, MakeColor(250, 10, 10)}}),
-                  {},
-                  {{200, 32, MakeColor(250, 10, 10), 200}, {7, 32, MakeColor(250, 10, 10), 7}}},
-        PlainCase{"ExcludedIndexOnlyInItsBaseCell",
-                  Every,
-                  DullPalette({{3, MakeColor(0, 0, 255)}, {50, MakeColor(0, 0, 200)}}),
-                  Options(Indices({3})),
-                  {{100, 5, MakeColor(0, 0, 255), 50},
-                   {3, 20, MakeColor(0, 0, 255), 50},
-                   {3, 32, MakeColor(0, 0, 255), 3}}},
-        PlainCase{"FullbrightColumnsUnshadedAndNeverChosenElsewhere",
-                  Every,
-                  DullPalette({{250, MakeColor(255, 255, 0)}, {60, MakeColor(220, 220, 0)}}),
-                  Options({}, Indices({250, 251, 252, 253, 254, 255})),
-                  {{100, 5, MakeColor(255, 255, 0), 60},
-                   {250, 0, MakeColor(0, 0, 0), 250},
-                   {250, 63, MakeColor(255, 255, 255), 250}}},
-        PlainCase{"ColumnChoosesOnlyItsOwnCandidates",
-                  Every,
-                  DullPalette({{1, MakeColor(255, 0, 0)}, {2, MakeColor(200, 0, 0)}}),
-                  Options({}, {},
-                          [] {
-                              std::vector<std::bitset<256>> sets(256, ~std::bitset<256>{});
-                              sets[100] = Indices({2, 5});
-                              return sets;
-                          }()),
-                  {{100, 5, MakeColor(255, 0, 0), 2}, {101, 5, MakeColor(255, 0, 0), 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(
+            // Green steps weigh the same in both RGB matchers, so 20 lies exactly between 10
+            // and 30.
+            PlainCase{"TieGoesToTheLowestIndex",
+                      {Matcher::Rgb, Matcher::Redmean},
+                      DullPalette({{9, MakeColor(0, 30, 0)}, {4, MakeColor(0, 10, 0)}}),
+                      {},
+                      {{100, 5, MakeColor(0, 20, 0), 4}}},
+            PlainCase{"SameColourTwiceGoesToTheLowestIndex",
+                      Every,
+                      DullPalette({{200, MakeColor(250, 10, 10)}, {7, MakeColor(250, 10, 10)}}),
+                      {},
+                      {{100, 5, MakeColor(250, 10, 10), 7}, {200, 40, MakeColor(250, 10, 10), 7}}},
+            // Column 200 holds the same colour as 7 and still maps to itself in its base row.
+            PlainCase{"BaseRowIsTheIdentityEvenForADuplicate",
+                      Every,
+                      DullPalette({{200, MakeColor(250, 10, 10)}, {7, MakeColor(250, 10, 10)}}),
+                      {},
+                      {{200, 32, MakeColor(250, 10, 10), 200}, {7, 32, MakeColor(250, 10, 10), 7}}},
+            PlainCase{"ExcludedIndexOnlyInItsBaseCell",
+                      Every,
+                      DullPalette({{3, MakeColor(0, 0, 255)}, {50, MakeColor(0, 0, 200)}}),
+                      Options(Indices({3})),
+                      {{100, 5, MakeColor(0, 0, 255), 50},
+                       {3, 20, MakeColor(0, 0, 255), 50},
+                       {3, 32, MakeColor(0, 0, 255), 3}}},
+            PlainCase{"FullbrightColumnsUnshadedAndNeverChosenElsewhere",
+                      Every,
+                      DullPalette({{250, MakeColor(255, 255, 0)}, {60, MakeColor(220, 220, 0)}}),
+                      Options({}, Indices({250, 251, 252, 253, 254, 255})),
+                      {{100, 5, MakeColor(255, 255, 0), 60},
+                       {250, 0, MakeColor(0, 0, 0), 250},
+                       {250, 63, MakeColor(255, 255, 255), 250}}},
+            PlainCase{"ColumnChoosesOnlyItsOwnCandidates",
+                      Every,
+                      DullPalette({{1, MakeColor(255, 0, 0)}, {2, MakeColor(200, 0, 0)}}),
+                      Options({}, {},
+                              [] {
+                                  std::vector<std::bitset<256>> sets(256, ~std::bitset<256>{});
+                                  sets[100] = Indices({2, 5});
+                                  return sets;
+                              }()),
+                      {{100, 5, MakeColor(255, 0, 0), 2}, {101, 5, MakeColor(255, 0, 0), 1}}}),
+        testing::ValuesIn(PathsOfThisMachine())),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 class GreyRampTable : public testing::TestWithParam<Matcher> {};
 
@@ -297,17 +343,18 @@ std::vector<ExactnessCase> ExactnessCases(unsigned seeds) {
     return cases;
 }
 
-class ExactAgainstPlainLoop : public testing::TestWithParam<std::tuple<Matcher, ExactnessCase>> {};
+class ExactAgainstPlainLoop
+    : public testing::TestWithParam<std::tuple<Matcher, ExactnessCase, SearchPath>> {};
 
 TEST_P(ExactAgainstPlainLoop, InEveryCell) {
-    const auto& [matcher, c] = GetParam();
+    const auto& [matcher, c, path] = GetParam();
     const ShadingImage image = Shaded(c.palette, c.dark, c.light);
     TableOptions options;
     if (c.randomOptions)
         options = RandomOptions(c.palette[0] + 7, matcher);
     options.matcher = matcher;
     ASSERT_TRUE(LeavesCandidates(options));
-    const ShadeTable fast = MakeShadeTable(image, c.palette, options);
+    const ShadeTable fast = MakeBy(path, image, c.palette, options);
     const ShadeTable plain = reference::PlainShadeTable(image, c.palette, options);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 256; ++x)
@@ -315,19 +362,22 @@ TEST_P(ExactAgainstPlainLoop, InEveryCell) {
 }
 
 const auto ExactnessName = [](const auto& info) {
-    return std::string(MatcherName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    return std::string(MatcherName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name +
+           "_" + std::get<2>(info.param).name;
 };
 
-INSTANTIATE_TEST_SUITE_P(Palettes, ExactAgainstPlainLoop,
-                         testing::Combine(testing::Values(Matcher::Rgb, Matcher::Redmean,
-                                                          Matcher::Oklab),
-                                          testing::ValuesIn(ExactnessCases(4))),
-                         ExactnessName);
+INSTANTIATE_TEST_SUITE_P(
+    Palettes, ExactAgainstPlainLoop,
+    testing::Combine(testing::Values(Matcher::Rgb, Matcher::Redmean, Matcher::Oklab),
+                     testing::ValuesIn(ExactnessCases(4)), testing::ValuesIn(PathsOfThisMachine())),
+    ExactnessName);
 
-// The plain CIEDE2000 loop is slow: the fixtures and one pair of random palettes.
+// The plain CIEDE2000 loop is slow: the fixtures and one pair of random palettes. It has no lanes:
+// every path is the tree.
 INSTANTIATE_TEST_SUITE_P(SlowMatcher, ExactAgainstPlainLoop,
                          testing::Combine(testing::Values(Matcher::Ciede2000),
-                                          testing::ValuesIn(ExactnessCases(1))),
+                                          testing::ValuesIn(ExactnessCases(1)),
+                                          testing::Values(PathsOfThisMachine().front())),
                          ExactnessName);
 
 } // namespace

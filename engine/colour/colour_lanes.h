@@ -1,0 +1,48 @@
+#pragma once
+
+// The colour conversions and distances of colour_difference.h in single precision, many at a
+// time in vector lanes, for a quick first pass that only rules candidates out: each is within a
+// known bound of its double-precision counterpart, and the exact answer is still decided in double
+// precision.
+
+#include "colour/instruction_set.h"
+#include "palette/color_value.h"
+
+#include <cstddef>
+
+namespace kestrova::lanes {
+
+// Every OKLab coordinate from Oklab() lies within this of SrgbToOklab's, for every one of the
+// 2^24 colours and every instruction set (the tests go through them all).
+constexpr double OklabError = 2e-6;
+
+// The lanes of the widest instruction set built in; coordinate arrays are padded to a multiple of
+// this.
+constexpr std::size_t MostLanes = 16;
+
+// How a squared distance is summed from the three coordinates of two colours.
+enum class Formula {
+    Euclidean, // d0^2 + d1^2 + d2^2
+    Redmean,   // (1024 + r1 + r2) dr^2 + 2048 dg^2 + (1534 - r1 - r2) db^2, coordinates r, g, b
+};
+
+struct Kernels {
+    // OKLab L, a, b of count colours; the fourth byte is ignored.
+    void (*oklab)(const ColorValue* colours, std::size_t count, float* L, float* a, float* b);
+    // The squared distances from wanted to the candidates [0, count) of c0, c1, c2 into out, and
+    // their least. Reads and writes up to MostLanes - 1 places past count, which the caller pads.
+    float (*distances)(Formula formula, const float* c0, const float* c1, const float* c2,
+                       std::size_t count, const float wanted[3], float* out);
+    // The first candidate of [0, count) at the least squared distance from wanted, with the same
+    // padding rule (padding must be farther than every candidate).
+    std::size_t (*nearest)(Formula formula, const float* c0, const float* c1, const float* c2,
+                           std::size_t count, const float wanted[3]);
+};
+
+// Throws std::invalid_argument for an instruction set this machine cannot run.
+const Kernels& KernelsFor(InstructionSet set);
+
+// The kernels of ChosenInstructionSet().
+const Kernels& ChosenKernels();
+
+} // namespace kestrova::lanes

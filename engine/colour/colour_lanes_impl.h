@@ -1,0 +1,119 @@
+#pragma once
+
+// The lanes' kernels for one instruction set, written once over xsimd's batches. Included only by
+// colour_lanes_<set>.cpp, each built for its own instruction set: nothing here may be an inline
+// function that other files also use, or the linker could keep this build of it for them.
+
+#include "colour/colour_lanes.h"
+
+#include <xsimd/xsimd.hpp>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kestrova::lanes {
+
+// The sRGB transfer function as floats, one per component value (colour_lanes.cpp).
+const float* LinearLightFloats();
+
+namespace {
+
+template <class Arch> struct LanesOf {
+    using Floats = xsimd::batch<float, Arch>;
+    static constexpr std::size_t Width = Floats::size;
+    static_assert(Width <= MostLanes);
+
+    static void Oklab(const ColorValue* colours, std::size_t count, float* L, float* a, float* b) {
+        const float* linear = LinearLightFloats();
+        for (std::size_t at = 0; at < count; at += Width) {
+            alignas(64) float red[Width], green[Width], blue[Width];
+            const std::size_t here = count - at < Width ? count - at : Width;
+            for (std::size_t k = 0; k < Width; ++k) {
+                const ColorValue colour = colours[at + (k < here ? k : 0)];
+                // Not RedOf and the like: see above.
+                red[k] = linear[colour & 0xFF];
+                green[k] = linear[colour >> 8 & 0xFF];
+                blue[k] = linear[colour >> 16 & 0xFF];
+            }
+            const Floats r = Floats::load_aligned(red);
+            const Floats g = Floats::load_aligned(green);
+            const Floats bl = Floats::load_aligned(blue);
+            const Floats l =
+                xsimd::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * bl);
+            const Floats m =
+                xsimd::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * bl);
+            const Floats s =
+                xsimd::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * bl);
+            alignas(64) float out[3][Width];
+            (0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s).store_aligned(out[0]);
+            (1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s).store_aligned(out[1]);
+            (0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s).store_aligned(out[2]);
+            for (std::size_t k = 0; k < here; ++k) {
+                L[at + k] = out[0][k];
+                a[at + k] = out[1][k];
+                b[at + k] = out[2][k];
+            }
+        }
+    }
+
+    static Floats Squared(Formula formula, const float* c0, const float* c1, const float* c2,
+                          std::size_t at, const Floats& w0, const Floats& w1, const Floats& w2) {
+        const Floats x0 = Floats::load_unaligned(c0 + at);
+        const Floats d0 = w0 - x0;
+        const Floats d1 = w1 - Floats::load_unaligned(c1 + at);
+        const Floats d2 = w2 - Floats::load_unaligned(c2 + at);
+        if (formula == Formula::Euclidean)
+            return d0 * d0 + d1 * d1 + d2 * d2;
+        const Floats redSum = w0 + x0;
+        return (1024.0f + redSum) * (d0 * d0) + 2048.0f * (d1 * d1) +
+               (1534.0f - redSum) * (d2 * d2);
+    }
+
+    static float Distances(Formula formula, const float* c0, const float* c1, const float* c2,
+                           std::size_t count, const float wanted[3], float* out) {
+        const Floats w0(wanted[0]), w1(wanted[1]), w2(wanted[2]);
+        Floats least(3.0e38f);
+        for (std::size_t at = 0; at < count; at += Width) {
+            const Floats d = Squared(formula, c0, c1, c2, at, w0, w1, w2);
+            d.store_unaligned(out + at);
+            least = xsimd::min(least, d);
+        }
+        alignas(64) float lanes[Width];
+        least.store_aligned(lanes);
+        float result = lanes[0];
+        for (std::size_t k = 1; k < Width; ++k)
+            result = lanes[k] < result ? lanes[k] : result;
+        return result;
+    }
+
+    static std::size_t Nearest(Formula formula, const float* c0, const float* c1, const float* c2,
+                               std::size_t count, const float wanted[3]) {
+        const Floats w0(wanted[0]), w1(wanted[1]), w2(wanted[2]);
+        alignas(64) float steps[Width];
+        for (std::size_t k = 0; k < Width; ++k)
+            steps[k] = static_cast<float>(k);
+        Floats place = Floats::load_aligned(steps);
+        Floats least(3.0e38f), where(0.0f);
+        // Strictly nearer only, so each lane keeps its first nearest.
+        for (std::size_t at = 0; at < count; at += Width, place += static_cast<float>(Width)) {
+            const Floats d = Squared(formula, c0, c1, c2, at, w0, w1, w2);
+            const auto nearer = d < least;
+            least = xsimd::select(nearer, d, least);
+            where = xsimd::select(nearer, place, where);
+        }
+        alignas(64) float lanes[Width], places[Width];
+        least.store_aligned(lanes);
+        where.store_aligned(places);
+        std::size_t best = 0;
+        for (std::size_t k = 1; k < Width; ++k)
+            if (lanes[k] < lanes[best] || (lanes[k] == lanes[best] && places[k] < places[best]))
+                best = k;
+        return static_cast<std::size_t>(places[best]);
+    }
+
+    static Kernels Make() { return {Oklab, Distances, Nearest}; }
+};
+
+} // namespace
+
+} // namespace kestrova::lanes

@@ -1,0 +1,9 @@
+#include "colour/colour_lanes_impl.h"
+
+namespace kestrova::lanes {
+
+Kernels Sse2Kernels() {
+    return LanesOf<xsimd::sse2>::Make();
+}
+
+} // namespace kestrova::lanes
