@@ -9,6 +9,7 @@
 #include "palette/color_value.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace kestrova::lanes {
 
@@ -33,6 +34,14 @@ struct Kernels {
     // their least. Reads and writes up to MostLanes - 1 places past count, which the caller pads.
     float (*distances)(Formula formula, const float* c0, const float* c1, const float* c2,
                        std::size_t count, const float wanted[3], float* out);
+    // The places in [0, count) of the candidates that may still be nearest to wanted: squared
+    // distances as distances() gives them, s the least, those kept whose root r satisfies
+    //     r (1 - rho) - eta <= sqrt(s) (1 + rho) + eta,
+    // in increasing order; returns their count (at least one). squared: room for count +
+    // MostLanes. Padding as for distances().
+    std::size_t (*near)(Formula formula, const float* c0, const float* c1, const float* c2,
+                        std::size_t count, const float wanted[3], double rho, double eta,
+                        float* squared, std::uint16_t* places);
     // The first candidate of [0, count) at the least squared distance from wanted, with the same
     // padding rule (padding must be farther than every candidate).
     std::size_t (*nearest)(Formula formula, const float* c0, const float* c1, const float* c2,

@@ -8,6 +8,7 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -86,6 +87,27 @@ template <class Arch> struct LanesOf {
         return result;
     }
 
+    static std::size_t Near(Formula formula, const float* c0, const float* c1, const float* c2,
+                            std::size_t count, const float wanted[3], double rho, double eta,
+                            float* squared, std::uint16_t* places) {
+        const float least = Distances(formula, c0, c1, c2, count, wanted, squared);
+        const double most = std::sqrt(double(least)) * (1 + rho) + eta;
+        const double keep = (most + eta) / (1 - rho);
+        // Rounded up past any rounding of the float it becomes.
+        const float keepScalar = static_cast<float>(keep * keep * (1 + 1e-6));
+        const Floats keepSquared(keepScalar);
+        std::size_t kept = 0;
+        for (std::size_t at = 0; at < count; at += Width) {
+            if (!xsimd::any(Floats::load_unaligned(squared + at) <= keepSquared))
+                continue;
+            const std::size_t end = count - at < Width ? count : at + Width;
+            for (std::size_t k = at; k < end; ++k)
+                if (squared[k] <= keepScalar)
+                    places[kept++] = static_cast<std::uint16_t>(k);
+        }
+        return kept;
+    }
+
     static std::size_t Nearest(Formula formula, const float* c0, const float* c1, const float* c2,
                                std::size_t count, const float wanted[3]) {
         const Floats w0(wanted[0]), w1(wanted[1]), w2(wanted[2]);
@@ -111,7 +133,7 @@ template <class Arch> struct LanesOf {
         return static_cast<std::size_t>(places[best]);
     }
 
-    static Kernels Make() { return {Oklab, Distances, Nearest}; }
+    static Kernels Make() { return {Oklab, Distances, Near, Nearest}; }
 };
 
 } // namespace

@@ -176,13 +176,13 @@ ShadeTable Fill(const ShadingImage& image, const Palette& palette, const TableOp
 // and its conversion and search need doing only once.
 class DistinctShades {
   public:
-    DistinctShades(const ShadingImage& image, const TableOptions& options)
-        : slots_(Slots, Slot{Empty, 0}) {
+    DistinctShades(const ShadingImage& image, const TableOptions& options) : slots_(Slots, 0) {
+        colours_.reserve(ShadingImage::PixelCount);
         idOfCell_.fill(0);
         for (int x = 0; x < Columns; ++x) {
             if (options.fullbright[static_cast<std::size_t>(x)])
                 continue;
-            ColorValue previous = Empty;
+            ColorValue previous = ~ColorValue{0};
             std::uint16_t previousId = 0;
             for (int y = 0; y < ShadingImage::Height; ++y) {
                 if (y == ShadingImage::BaseRow)
@@ -205,35 +205,31 @@ class DistinctShades {
     // Twice the cells of a table: never more than half full.
     static constexpr int SlotBits = 15;
     static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
-    static constexpr ColorValue Empty = ~ColorValue{0};
 
     static std::size_t Cell(int x, int y) { return static_cast<std::size_t>(y * Columns + x); }
 
     std::uint16_t Insert(ColorValue colour) {
         std::size_t slot = (colour * 0x9E3779B1u) >> (32 - SlotBits);
-        while (slots_[slot].colour != Empty) {
-            if (slots_[slot].colour == colour)
-                return slots_[slot].id;
+        while (slots_[slot] != 0) {
+            const auto id = static_cast<std::uint16_t>(slots_[slot] - 1);
+            if (colours_[id] == colour)
+                return id;
             slot = (slot + 1) & (Slots - 1);
         }
         const auto id = static_cast<std::uint16_t>(colours_.size());
-        slots_[slot] = {colour, id};
+        slots_[slot] = static_cast<std::uint16_t>(id + 1);
         colours_.push_back(colour);
         return id;
     }
 
-    struct Slot {
-        ColorValue colour;
-        std::uint16_t id;
-    };
-    std::vector<Slot> slots_;
+    // Each an id + 1, 0 for none: small enough to be cleared for every table at little cost.
+    std::vector<std::uint16_t> slots_;
     std::vector<ColorValue> colours_;
     std::array<std::uint16_t, ShadingImage::PixelCount> idOfCell_;
 };
 
 // The table through the lanes (lane_search.h): each distinct shade converted once in single
-// precision, searched once per set of candidates, outward from the base row so each search starts
-// from its neighbour's answer.
+// precision and searched once per set of candidates.
 template <class Space>
 ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const TableOptions& options,
                     const lanes::Kernels& kernels) {
@@ -279,19 +275,15 @@ ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const Tab
         std::vector<std::int16_t>& known = answers[set];
         if (known.empty())
             known.assign(shades.Colours().size(), -1);
-        for (const int step : {-1, 1}) {
-            // Each side starts from the column's own colour, its first shade's likely answer.
-            int hint = sets[set][static_cast<std::size_t>(x)] ? x : -1;
-            for (int y = ShadingImage::BaseRow + step; y >= 0 && y < ShadingImage::Height;
-                 y += step) {
-                const std::uint16_t id = shades.IdOf(x, y);
-                if (known[id] < 0) {
-                    const float wanted[3] = {shadeAt.c0[id], shadeAt.c1[id], shadeAt.c2[id]};
-                    known[id] = laneSets[set].Nearest(kernels, shades.Colours()[id], wanted, hint);
-                }
-                cell(y) = static_cast<std::uint8_t>(known[id]);
-                hint = known[id];
+        for (int y = 0; y < ShadingImage::Height; ++y) {
+            if (y == ShadingImage::BaseRow)
+                continue;
+            const std::uint16_t id = shades.IdOf(x, y);
+            if (known[id] < 0) {
+                const float wanted[3] = {shadeAt.c0[id], shadeAt.c1[id], shadeAt.c2[id]};
+                known[id] = laneSets[set].Nearest(kernels, shades.Colours()[id], wanted);
             }
+            cell(y) = static_cast<std::uint8_t>(known[id]);
         }
     }
     return table;

@@ -1,3 +1,4 @@
+#include "colour/colour_difference.h"
 #include "colour/instruction_set.h"
 #include "palette/palette.h"
 #include "reference_shade_table.h"
@@ -189,6 +190,47 @@ INSTANTIATE_TEST_SUITE_P(
                               }()),
                       {{100, 5, MakeColor(255, 0, 0), 2}, {101, 5, MakeColor(255, 0, 0), 1}}}),
         testing::ValuesIn(PathsOfThisMachine())),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// Two colours at OKLab distances from a wanted one so close that single precision orders them
+// the other way round on this machine's instruction sets: only the double-precision decision gets
+// the nearer one, which lies at the higher index.
+struct NearTie {
+    const char* name;
+    ColorValue wanted, nearer, farther;
+};
+
+void PrintTo(const NearTie& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OklabNearTie : public testing::TestWithParam<std::tuple<NearTie, SearchPath>> {};
+
+TEST_P(OklabNearTie, GoesToTheNearerInDoublePrecision) {
+    const auto& [c, path] = GetParam();
+    const Oklab wanted = SrgbToOklab(c.wanted);
+    const double nearer = DeltaEOkSquared(wanted, SrgbToOklab(c.nearer));
+    const double farther = DeltaEOkSquared(wanted, SrgbToOklab(c.farther));
+    ASSERT_LT(nearer, farther);
+    ASSERT_LT(farther - nearer, nearer * 1e-4) << "not a near tie";
+    const Palette palette = DullPalette({{4, c.farther}, {9, c.nearer}});
+    ShadingImage image = Shaded(palette);
+    image.SetPixel(100, 5, c.wanted);
+    TableOptions options;
+    options.matcher = Matcher::Oklab;
+    const ShadeTable table = MakeBy(path, image, palette, options);
+    EXPECT_EQ(Cell(table, 100, 5), 9);
+    EXPECT_EQ(table, reference::PlainShadeTable(image, palette, options));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, OklabNearTie,
+    testing::Combine(testing::Values(NearTie{"Red", 0x2828c8, 0x3832cc, 0x2917d1},
+                                     NearTie{"Blue", 0xc85a1e, 0xc1550d, 0xc35f2d},
+                                     NearTie{"Green", 0x3ca028, 0x439b13, 0x349b0a}),
+                     testing::ValuesIn(PathsOfThisMachine())),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
