@@ -176,7 +176,10 @@ ShadeTable Fill(const ShadingImage& image, const Palette& palette, const TableOp
 // and its conversion and search need doing only once.
 class DistinctShades {
   public:
-    DistinctShades(const ShadingImage& image, const TableOptions& options) : slots_(Slots, 0) {
+    // Those of this image's cells, but for the base row and fullbright columns.
+    void Take(const ShadingImage& image, const TableOptions& options) {
+        slots_.assign(Slots, 0);
+        colours_.clear();
         colours_.reserve(ShadingImage::PixelCount);
         idOfCell_.fill(0);
         for (int x = 0; x < Columns; ++x) {
@@ -254,11 +257,17 @@ ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const Tab
         }
     }
 
-    const DistinctShades shades(image, options);
-    matching::LaneCoordinates<Space> shadeAt;
+    // Kept from one table to the next on each thread: fresh ones cost more in the system's page
+    // faults than the search does.
+    thread_local DistinctShades shades;
+    thread_local matching::LaneCoordinates<Space> shadeAt;
+    thread_local std::vector<std::vector<std::int16_t>> answers;
+    shades.Take(image, options);
     shadeAt.Assign(kernels, shades.Colours().data(), shades.Colours().size());
     // Per set, each distinct shade's answer once found, -1 before.
-    std::vector<std::vector<std::int16_t>> answers(sets.size());
+    answers.resize(std::max(answers.size(), sets.size()));
+    for (auto& known : answers)
+        known.clear();
 
     ShadeTable table{};
     for (int x = 0; x < Columns; ++x) {
