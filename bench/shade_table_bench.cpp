@@ -131,40 +131,46 @@ int main(int argc, char** argv) {
         "us; ciede2000 at most 15000 us). The floor: every shade against all 256 "
         "candidates in %s single-precision lanes.\n",
         bestName.c_str(), bestName.c_str());
-    std::printf("%-9s %-10s %10s %10s %10s %10s %9s %9s\n", "palette", "matcher", "search us",
-                "tree us", "floor us", "plain us", "vs plain", "vs floor");
-    for (const BenchedPalette& benched : Palettes)
-        for (Matcher matcher : Matchers) {
-            const auto of = [&](const std::string& kind) {
-                return reporter.Of(Name(kind, benched, matcher) + Median);
-            };
-            const double search = of("Search"), plain = of("PlainLoop");
-            if (search <= 0 || plain <= 0)
-                continue;
-            const double tree = matcher == Matcher::Ciede2000 ? search : of("Tree");
-            const double floor = of("Floor");
-            const auto us = [](double ns) {
-                char text[32];
-                if (ns > 0)
-                    std::snprintf(text, sizeof text, "%.1f", ns / 1000);
-                else
-                    std::snprintf(text, sizeof text, "-");
-                return std::string(text);
-            };
-            char versusFloor[32] = "-";
-            if (floor > 0)
-                std::snprintf(versusFloor, sizeof versusFloor, "%.2fx", search / floor);
-            std::printf("%-9s %-10s %10s %10s %10s %10s %8.1fx %9s\n", benched.name,
-                        std::string(MatcherName(matcher)).c_str(), us(search).c_str(),
-                        us(tree).c_str(), us(floor).c_str(), us(plain).c_str(), plain / search,
-                        versusFloor);
-            for (InstructionSet set : sets) {
-                const double other = of("Search-" + std::string(InstructionSetName(set)));
-                if (other > 0)
-                    std::printf("%-9s %-10s %10s   with %s\n", "", "", us(other).c_str(),
-                                std::string(InstructionSetName(set)).c_str());
+    for (const bool cpu : {false, true}) {
+        std::printf("\n%s\n", cpu ? "CPU time of the process (less moved by other work on a "
+                                    "shared machine):"
+                                  : "Wall clock:");
+        std::printf("%-9s %-10s %10s %10s %10s %10s %9s %9s\n", "palette", "matcher", "search us",
+                    "tree us", "floor us", "plain us", "vs plain", "vs floor");
+        for (const BenchedPalette& benched : Palettes)
+            for (Matcher matcher : Matchers) {
+                const auto of = [&](const std::string& kind) {
+                    return cpu ? reporter.CpuOf(Name(kind, benched, matcher) + Median)
+                               : reporter.Of(Name(kind, benched, matcher) + Median);
+                };
+                const double search = of("Search"), plain = of("PlainLoop");
+                if (search <= 0 || plain <= 0)
+                    continue;
+                const double tree = matcher == Matcher::Ciede2000 ? search : of("Tree");
+                const double floor = of("Floor");
+                const auto us = [](double ns) {
+                    char text[32];
+                    if (ns > 0)
+                        std::snprintf(text, sizeof text, "%.1f", ns / 1000);
+                    else
+                        std::snprintf(text, sizeof text, "-");
+                    return std::string(text);
+                };
+                char versusFloor[32] = "-";
+                if (floor > 0)
+                    std::snprintf(versusFloor, sizeof versusFloor, "%.2fx", search / floor);
+                std::printf("%-9s %-10s %10s %10s %10s %10s %8.1fx %9s\n", benched.name,
+                            std::string(MatcherName(matcher)).c_str(), us(search).c_str(),
+                            us(tree).c_str(), us(floor).c_str(), us(plain).c_str(), plain / search,
+                            versusFloor);
+                for (InstructionSet set : sets) {
+                    const double other = of("Search-" + std::string(InstructionSetName(set)));
+                    if (other > 0)
+                        std::printf("%-9s %-10s %10s   with %s\n", "", "", us(other).c_str(),
+                                    std::string(InstructionSetName(set)).c_str());
+                }
             }
-        }
+    }
     benchmark::Shutdown();
     return 0;
 }
