@@ -7,8 +7,8 @@
 #include "files/atomic_file.h"
 #include "image_files/bitmap_file.h"
 #include "image_files/png_file.h"
-#include "system_reasons.h"
 #include "shading_samples.h"
+#include "system_reasons.h"
 #include "tables/shade_table.h"
 #include "temp_folder.h"
 

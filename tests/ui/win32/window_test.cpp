@@ -5,8 +5,8 @@
 
 #include "image_files/bitmap_file.h"
 #include "import_hook.h"
-#include "system_reasons.h"
 #include "shading_samples.h"
+#include "system_reasons.h"
 #include "tables/shade_table.h"
 #include "temp_folder.h"
 #include "ui/win32/Unit1.h"
