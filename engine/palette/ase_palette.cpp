@@ -119,7 +119,7 @@ PaletteDecoding DecodeAsePalette(std::span<const std::uint8_t> bytes) {
                            std::to_string(Big16(bytes, 6)) + ", expected 1.0");
     const std::uint32_t blocks = Big32(bytes, 8);
 
-    std::size_t found = 0;
+    FoundColours found;
     std::size_t at = HeaderSize;
     // The count is only believed as far as the file bears it out: each block is read in turn.
     for (std::uint32_t block = 0; block < blocks; ++block) {
@@ -186,16 +186,9 @@ PaletteDecoding DecodeAsePalette(std::span<const std::uint8_t> bytes) {
             }
             colour = MakeColor(scaled[0], scaled[1], scaled[2]);
         }
-        if (found < PaletteEntryCount)
-            decoded.colours[found] = colour;
-        ++found;
+        found.Add(decoded, colour);
     }
-    if (found > PaletteEntryCount) {
-        decoded = {};
-        decoded.problem = TooManyColours(title, found);
-        return decoded;
-    }
-    decoded.count = found;
+    found.Settle(decoded, title);
     return decoded;
 }
 

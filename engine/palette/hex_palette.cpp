@@ -10,7 +10,7 @@ PaletteDecoding DecodeHexPalette(std::span<const std::uint8_t> bytes) {
     const std::string_view title = PaletteFormatTitle(PaletteFormat::Hex);
     PaletteDecoding decoded;
     const std::vector<std::string_view> lines = SplitLines(bytes);
-    std::size_t found = 0;
+    FoundColours found;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view text = TrimBlanks(lines[i]);
         if (text.empty())
@@ -23,19 +23,11 @@ PaletteDecoding DecodeHexPalette(std::span<const std::uint8_t> bytes) {
                               ": expected RRGGBB, six hexadecimal digits";
             return decoded;
         }
-        // Counted to the end, so that a file of too many colours says how many it has.
-        if (found < PaletteEntryCount)
-            decoded.colours[found] = MakeColor(static_cast<std::uint8_t>(*value >> 16),
-                                               static_cast<std::uint8_t>(*value >> 8),
-                                               static_cast<std::uint8_t>(*value));
-        ++found;
+        found.Add(decoded, MakeColor(static_cast<std::uint8_t>(*value >> 16),
+                                     static_cast<std::uint8_t>(*value >> 8),
+                                     static_cast<std::uint8_t>(*value)));
     }
-    if (found > PaletteEntryCount) {
-        decoded = {};
-        decoded.problem = TooManyColours(title, found);
-        return decoded;
-    }
-    decoded.count = found;
+    found.Settle(decoded, title);
     return decoded;
 }
 

@@ -23,7 +23,7 @@ PaletteDecoding DecodePaintNetPalette(std::span<const std::uint8_t> bytes) {
     const std::string_view title = PaletteFormatTitle(PaletteFormat::PaintNet);
     PaletteDecoding decoded;
     const std::vector<std::string_view> lines = SplitLines(bytes);
-    std::size_t found = 0;
+    FoundColours found;
     bool alphaIgnored = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view text = TrimBlanks(lines[i]);
@@ -36,18 +36,12 @@ PaletteDecoding DecodePaintNetPalette(std::span<const std::uint8_t> bytes) {
             return decoded;
         }
         alphaIgnored = alphaIgnored || (*value >> 24) != 0xFF;
-        if (found < PaletteEntryCount)
-            decoded.colours[found] = MakeColor(static_cast<std::uint8_t>(*value >> 16),
-                                               static_cast<std::uint8_t>(*value >> 8),
-                                               static_cast<std::uint8_t>(*value));
-        ++found;
+        found.Add(decoded, MakeColor(static_cast<std::uint8_t>(*value >> 16),
+                                     static_cast<std::uint8_t>(*value >> 8),
+                                     static_cast<std::uint8_t>(*value)));
     }
-    if (found > PaletteEntryCount) {
-        decoded = {};
-        decoded.problem = TooManyColours(title, found);
+    if (!found.Settle(decoded, title))
         return decoded;
-    }
-    decoded.count = found;
     decoded.alphaIgnored = alphaIgnored;
     return decoded;
 }

@@ -30,6 +30,27 @@ inline std::string TooManyColours(std::string_view title, std::size_t count) {
     return std::string(title) + ": " + std::to_string(count) + " colours, more than 256";
 }
 
+// Colours as a reader finds them: kept while there is room, counted to the end of the file so that
+// a file of too many colours is refused saying how many it has.
+struct FoundColours {
+    std::size_t found = 0;
+    void Add(PaletteDecoding& decoded, ColorValue colour) {
+        if (found < PaletteEntryCount)
+            decoded.colours[found] = colour;
+        ++found;
+    }
+    // Sets the count; false, with everything else cleared, when there were more than 256.
+    bool Settle(PaletteDecoding& decoded, std::string_view title) const {
+        if (found > PaletteEntryCount) {
+            decoded = {};
+            decoded.problem = TooManyColours(title, found);
+            return false;
+        }
+        decoded.count = found;
+        return true;
+    }
+};
+
 // The title, then the palette asked for past the last one the file holds.
 inline std::string NoSuchPalette(std::string_view title, std::size_t index, std::size_t count) {
     return std::string(title) + ": palette " + std::to_string(index) + " asked for, but it holds " +
