@@ -32,6 +32,7 @@ enum class Option {
     Fullbright,
     Report,
     ReportImage,
+    Jobs,
     Style, // one of the style options, told apart by name
     Help,
     Version
@@ -44,7 +45,7 @@ struct OptionName {
     bool takesValue;
 };
 
-constexpr std::array<OptionName, 23> OptionNames{{
+constexpr std::array<OptionName, 24> OptionNames{{
     {Option::Dark, 'd', "dark", true},
     {Option::Light, 'l', "light", true},
     {Option::Output, 'o', "output", true},
@@ -60,6 +61,7 @@ constexpr std::array<OptionName, 23> OptionNames{{
     {Option::Fullbright, '\0', "fullbright", true},
     {Option::Report, '\0', "report", true},
     {Option::ReportImage, '\0', "report-image", true},
+    {Option::Jobs, 'j', "jobs", true},
     {Option::Style, '\0', "shading", true},
     {Option::Style, '\0', "hue-shift", true},
     {Option::Style, '\0', "fade", true},
@@ -142,6 +144,9 @@ std::string Suggestion(const std::string& spelling) {
     }
     return nearest ? "; did you mean '--" + std::string(nearest->longName) + "'?" : "";
 }
+
+// More threads than this only wait on one another and on the disk.
+constexpr unsigned MostJobs = 256;
 
 std::optional<int> ParseCalibration(const std::string& text) {
     int value = 0;
@@ -282,6 +287,16 @@ class Parser {
             (written.name->option == Option::Report ? options.reportOutput
                                                     : options.reportImageOutput) = value;
             return;
+        case Option::Jobs: {
+            unsigned jobs = 0;
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, jobs);
+            if (value.empty() || error != std::errc{} || stop != end || jobs < 1 || jobs > MostJobs)
+                return Fail("option '" + written.spelling + "' needs a whole number from 1 to " +
+                            std::to_string(MostJobs) + ", not '" + value + "'");
+            options.jobs = jobs;
+            return;
+        }
         case Option::Style:
             if (std::optional<std::string> problem =
                     SetStyleOption(written.name->longName, written.spelling, value, options.styles))

@@ -41,6 +41,9 @@ struct ShadeOptions {
     // Where the palette goes as a Kestrova palette file; empty for nowhere, "-" standard output.
     std::string paletteOutput;
     StyleOptions styles;
+    // How many palettes are worked on at once; 0 for as many as the machine has cores. Files,
+    // messages and the report are the same whatever the number.
+    unsigned jobs = 0;
     std::vector<std::string> palettes;
 };
 

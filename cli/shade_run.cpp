@@ -4,6 +4,7 @@
 #include "files/path_name.h"
 #include "image_encoding.h"
 #include "image_files/png_file.h"
+#include "ordered_work.h"
 #include "output_guard.h"
 #include "output_naming.h"
 #include "palette/palette_reading.h"
@@ -23,8 +24,10 @@
 #include "usage_text.h"
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace kestrova::cli {
@@ -67,11 +70,35 @@ OutputTarget TargetNamed(const std::string& output) {
     return output == "-" ? OutputTarget{true, {}} : OutputTarget{false, PathFromName(output)};
 }
 
+// What one palette's work asks of the run, in the order it asks: made on any thread, then
+// carried out on the run's own, where the output guard, the save group and the messages live.
+struct PaletteStep {
+    enum class Kind { Note, Fail, Deliver } kind;
+    std::string text; // a note or a failure
+    OutputTarget target;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct PaletteWork {
+    std::vector<PaletteStep> steps;
+    std::string reportLine;
+
+    void Note(std::string text) {
+        steps.push_back({PaletteStep::Kind::Note, std::move(text), {}, {}});
+    }
+    void Fail(std::string text) {
+        steps.push_back({PaletteStep::Kind::Fail, std::move(text), {}, {}});
+    }
+    void Deliver(OutputTarget target, std::vector<std::uint8_t> bytes) {
+        steps.push_back({PaletteStep::Kind::Deliver, {}, std::move(target), std::move(bytes)});
+    }
+};
+
 // The palette's image, or its table, its preview, and what the report says of it.
 // land: the preview's land, the same for every palette of a run; empty without a preview.
 void WriteShading(const std::string& paletteName, const Palette& palette,
                   const ShadeOptions& options, const std::vector<LandCell>& land,
-                  OutputGuard& guard, SaveGroup& group, std::string& report) {
+                  PaletteWork& work) {
     ShadingImage image;
     GenerateShading(palette, options.darkCalibration, options.lightCalibration,
                     options.styles.style, image, [] {});
@@ -82,15 +109,13 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
         table = MakeShadeTable(image, palette, tableOptions);
     }
     if (options.writeImage)
-        Deliver(paletteName, OutputFor(paletteName, options),
-                table ? EncodeTable(*table, palette, options.imageFormat)
-                      : EncodeImage(image, options.imageFormat),
-                guard, group);
+        work.Deliver(OutputFor(paletteName, options),
+                     table ? EncodeTable(*table, palette, options.imageFormat)
+                           : EncodeImage(image, options.imageFormat));
     if (!options.styles.preview.empty()) {
         const PreviewImage preview =
             table ? DrawPreview(land, *table, palette) : DrawPreview(land, image);
-        Deliver(paletteName, {false, PreviewFor(paletteName, options)}, EncodePreview(preview),
-                guard, group);
+        work.Deliver({false, PreviewFor(paletteName, options)}, EncodePreview(preview));
     }
     if (options.reportOutput.empty() && options.reportImageOutput.empty())
         return;
@@ -102,17 +127,16 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
         if (table && !options.styles.rampCandidates.empty())
             ramps = MeasureRampCost(image, palette, MakeShadeTable(image, palette, options.table),
                                     *table);
-        report +=
+        work.reportLine =
             ReportLine({paletteName, matcher, options.darkCalibration, options.lightCalibration},
                        quality, ramps);
     }
     if (!options.reportImageOutput.empty())
-        Deliver(paletteName, TargetNamed(options.reportImageOutput), EncodePng(HeatMap(quality)),
-                guard, group);
+        work.Deliver(TargetNamed(options.reportImageOutput), EncodePng(HeatMap(quality)));
 }
 
 // The preview's land for each range of colours, worked out once per run however many palettes
-// share it; none without a preview.
+// share it, whichever thread asks first; none without a preview.
 class LandByColours {
   public:
     explicit LandByColours(bool preview) : preview_(preview) {}
@@ -122,6 +146,7 @@ class LandByColours {
         if (!preview_)
             return none;
         const auto key = std::pair(colours.first, colours.last);
+        const std::lock_guard lock(mutex_);
         auto found = land_.find(key);
         if (found == land_.end())
             found = land_.emplace(key, LandCells(colours)).first;
@@ -130,6 +155,7 @@ class LandByColours {
 
   private:
     bool preview_;
+    std::mutex mutex_;
     std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<LandCell>> land_;
 };
 
@@ -137,40 +163,66 @@ ColumnRange GivenColours(std::size_t count) {
     return {0, static_cast<std::uint8_t>(std::max<std::size_t>(count, 1) - 1)};
 }
 
-void ShadeOne(const std::string& paletteName, const ShadeOptions& options, LandByColours& land,
-              OutputGuard& guard, SaveGroup& group, std::string& report) {
+PaletteWork ShadeOne(const std::string& paletteName, const ShadeOptions& options,
+                     LandByColours& land) {
+    PaletteWork work;
     Palette palette{};
     const PaletteReadResult read = ReadPaletteFile(paletteName, options.paletteFormat,
                                                    options.paletteIndex, palette, OpenInputFile);
     if (read.status == PaletteReadStatus::InvalidSize &&
-        options.paletteFormat == PaletteFormat::Auto)
-        return group.Fail(paletteName, PaletteReadMessage(read) + InvalidSizeHint(paletteName));
-    if (read.status == PaletteReadStatus::CannotOpen && !read.systemReason.empty())
-        return group.Fail(paletteName, PaletteReadMessage(read) + " (" + read.systemReason + ")");
-    if (read.status != PaletteReadStatus::Ok)
-        return group.Fail(paletteName, PaletteReadMessage(read));
+        options.paletteFormat == PaletteFormat::Auto) {
+        work.Fail(PaletteReadMessage(read) + InvalidSizeHint(paletteName));
+        return work;
+    }
+    if (read.status == PaletteReadStatus::CannotOpen && !read.systemReason.empty()) {
+        work.Fail(PaletteReadMessage(read) + " (" + read.systemReason + ")");
+        return work;
+    }
+    if (read.status != PaletteReadStatus::Ok) {
+        work.Fail(PaletteReadMessage(read));
+        return work;
+    }
     // Palette editors fill a short palette up with black when they export 256 entries; so do we,
     // but not without saying so. The preview's land keeps to the colours the file gave unless the
     // user chose its colours.
     const bool previewOfGivenColours =
         !options.styles.preview.empty() && !options.styles.previewColoursGiven;
     if (read.colourCount < PaletteEntryCount)
-        group.Note(paletteName,
-                   ShortPaletteNote(read.colourCount) +
-                       (previewOfGivenColours ? PreviewColoursNote(read.colourCount) : ""));
+        work.Note(ShortPaletteNote(read.colourCount) +
+                  (previewOfGivenColours ? PreviewColoursNote(read.colourCount) : ""));
     if (read.alphaIgnored)
-        group.Note(paletteName, AlphaIgnoredNote());
+        work.Note(AlphaIgnoredNote());
     if (read.mayBeSixBit)
-        group.Note(paletteName, SixBitNote());
+        work.Note(SixBitNote());
 
-    if (!options.paletteOutput.empty())
-        Deliver(paletteName, TargetNamed(options.paletteOutput), EncodePaletteFile(palette), guard,
-                group);
+    if (!options.paletteOutput.empty()) {
+        const PaletteFileBytes bytes = EncodePaletteFile(palette);
+        work.Deliver(TargetNamed(options.paletteOutput), {bytes.begin(), bytes.end()});
+    }
     if (options.writeImage || !options.styles.preview.empty())
         WriteShading(paletteName, palette, options,
                      land.For(previewOfGivenColours ? GivenColours(read.colourCount)
                                                     : options.styles.previewColours),
-                     guard, group, report);
+                     work);
+    return work;
+}
+
+void HandOn(const std::string& paletteName, const PaletteWork& work, OutputGuard& guard,
+            SaveGroup& group, std::string& report) {
+    for (const PaletteStep& step : work.steps) {
+        switch (step.kind) {
+        case PaletteStep::Kind::Note:
+            group.Note(paletteName, step.text);
+            break;
+        case PaletteStep::Kind::Fail:
+            group.Fail(paletteName, step.text);
+            break;
+        case PaletteStep::Kind::Deliver:
+            Deliver(paletteName, step.target, step.bytes, guard, group);
+            break;
+        }
+    }
+    report += work.reportLine;
 }
 
 // An index past a palette file's last is a wrong command line, found before anything is written.
@@ -194,12 +246,18 @@ ExitStatus RunShade(const ShadeOptions& options, std::ostream& errors) {
         errors << UsageErrorText(*problem);
         return ExitStatus::UsageError;
     }
+    const unsigned jobs =
+        options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     OutputGuard guard(options.palettes);
     SaveGroup group(guard, errors);
     std::string report;
     LandByColours land(!options.styles.preview.empty());
-    for (const std::string& paletteName : options.palettes)
-        ShadeOne(paletteName, options, land, guard, group, report);
+    MakeInOrder<PaletteWork>(
+        options.palettes.size(), jobs,
+        [&](std::size_t i) { return ShadeOne(options.palettes[i], options, land); },
+        [&](std::size_t i, const PaletteWork& work) {
+            HandOn(options.palettes[i], work, guard, group, report);
+        });
     group.Settle();
     // The report comes last, once every palette has had its say; its failures name the report.
     if (!options.reportOutput.empty()) {

@@ -16,7 +16,7 @@ std::string CalibrationRange() {
 } // namespace
 
 std::string HelpText() {
-    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] [--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] [--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] [--palette-format FORMAT] [--palette-index N] [--write-palette FILE [--no-image]] PALETTE...
+    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] [--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] [--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] [--palette-format FORMAT] [--palette-index N] [--write-palette FILE [--no-image]] [-j N | --jobs N] PALETTE...
 Draws the land-shading image of each palette file (256 colours) and saves it as a 256 x 64
 Windows bitmap beside the palette, its extension replaced by .bmp. With --table it saves
 instead the shading table of palette indices that palette engines shade with.
@@ -99,6 +99,9 @@ Options:
       --preview-colours FIRST-LAST
                         the columns the landscape's heights spread over (default 0-255,
                         or the colours a shorter palette gives)
+  -j, --jobs N          work on N palettes at once (1 to 256; default as many as the
+                        machine has cores); the files, messages and report are the
+                        same whatever N
   -h, --help            show this help and exit
       --version         show the version and exit
 

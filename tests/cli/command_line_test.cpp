@@ -344,6 +344,27 @@ struct InferredFormatCase {
 
 class InferredFormat : public ::testing::TestWithParam<InferredFormatCase> {};
 
+// As many palettes at once as asked; by default 0, which the run takes for the machine's cores.
+TEST(JobsOption, GivesTheNumberOfPalettesAtOnce) {
+    const struct {
+        const char* name;
+        Arguments arguments;
+        unsigned jobs;
+    } cases[] = {
+        {"default", {"a.dat"}, 0},
+        {"short", {"-j", "2", "a.dat"}, 2},
+        {"short_attached", {"-j7", "a.dat"}, 7},
+        {"long_most", {"--jobs=256", "a.dat"}, 256},
+        {"last_given_counts", {"--jobs", "3", "a.dat", "-j", "1"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedCommand command = Parse(c.arguments);
+        ASSERT_EQ(command.kind, CommandKind::Shade) << command.usageError;
+        EXPECT_EQ(command.options.jobs, c.jobs);
+    }
+}
+
 TEST_P(InferredFormat, ComesFromTheOutputNameWhenNotGiven) {
     const InferredFormatCase& c = GetParam();
     const ParsedCommand command = Parse(c.arguments);
@@ -541,6 +562,16 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"palette_index_without_value",
                      {"doom.wad", "--palette-index"},
                      "option '--palette-index' needs a value"},
+        RejectedCase{"jobs_zero",
+                     {"-j", "0", "a.dat"},
+                     "option '-j' needs a whole number from 1 to 256, not '0'"},
+        RejectedCase{"jobs_past_the_most",
+                     {"--jobs=257", "a.dat"},
+                     "option '--jobs' needs a whole number from 1 to 256, not '257'"},
+        RejectedCase{"jobs_not_a_number",
+                     {"-j2x", "a.dat"},
+                     "option '-j' needs a whole number from 1 to 256, not '2x'"},
+        RejectedCase{"jobs_without_value", {"a.dat", "--jobs"}, "option '--jobs' needs a value"},
         RejectedCase{"write_palette_empty",
                      {"--write-palette=", "a.gpl"},
                      "option '--write-palette' needs a value"},

@@ -492,7 +492,7 @@ TEST_F(ShadeCommand, HelpShowsTheUsageAndWritesNothing) {
         "[--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] "
         "[--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] "
         "[--palette-format FORMAT] [--palette-index N] [--write-palette FILE [--no-image]] "
-        "PALETTE...\n";
+        "[-j N | --jobs N] PALETTE...\n";
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardError, "");
     EXPECT_EQ(TextOf(run.standardOutput).substr(0, usage.size()), usage);

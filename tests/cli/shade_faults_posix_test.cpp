@@ -226,11 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The disk fails one image of a group, at its sync or its rename: that palette alone fails, the
-// others are written and nothing is left beside them.
+// others are written and nothing is left beside them, on one thread or several.
 struct GroupFaultCase {
     const char* name;
     const char* failing; // KESTROVA_FAIL for the program's copy built to fail it
     std::string message; // "{work}" stands for the full path of the work folder
+    const char* jobs;
 };
 
 void PrintTo(const GroupFaultCase& c, std::ostream* out) {
@@ -252,7 +253,7 @@ TEST_P(ShadeCommandGroupFault, FailsThatPaletteAlone) {
     const testing_support::ChildOutcome run = testing_support::RunChild(
         "/bin/sh",
         {"-c", "KESTROVA_FAIL=" + std::string(c.failing) + " exec timeout -k 5 60 \"$@\"", "sh",
-         KESTROVA_FAILING_SHADE_PATH, "a.dat", "b.dat", "c.dat"},
+         KESTROVA_FAILING_SHADE_PATH, "-j", c.jobs, "a.dat", "b.dat", "c.dat"},
         work.Path(), capture.Path() / "stdout", capture.Path() / "stderr");
 
     EXPECT_EQ(run.exitStatus, 1);
@@ -275,9 +276,13 @@ TEST_P(ShadeCommandGroupFault, FailsThatPaletteAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     OneOfThree, ShadeCommandGroupFault,
-    testing::Values(GroupFaultCase{"sync", "sync:b.bmp", "Stream write error"},
+    testing::Values(GroupFaultCase{"sync", "sync:b.bmp", "Stream write error", "1"},
                     GroupFaultCase{"rename", "rename:b.bmp",
-                                   "Cannot create file \"{work}/b.bmp\". Input/output error"}),
+                                   "Cannot create file \"{work}/b.bmp\". Input/output error", "1"},
+                    GroupFaultCase{"sync_on_three_threads", "sync:b.bmp", "Stream write error",
+                                   "3"},
+                    GroupFaultCase{"rename_on_three_threads", "rename:b.bmp",
+                                   "Cannot create file \"{work}/b.bmp\". Input/output error", "3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
