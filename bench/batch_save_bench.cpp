@@ -16,6 +16,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -109,11 +110,14 @@ BENCHMARK(ShadeCommandIntoFolder)
     ->UseRealTime()
     ->Iterations(5);
 
-// The same palettes, each matched into a table in OKLab and saved as its 16384 raw bytes.
+// The same palettes, each matched into a table in OKLab and saved as its 16384 raw bytes, on
+// every core (-j 0: the default) or on one.
 void ShadeTableCommandIntoFolder(benchmark::State& state) {
     const Scratch& scratch = TheScratch();
     std::vector<std::string> arguments{
         KESTROVA_SHADE_PATH, "--table", "--format", "raw", "--output-dir", scratch.Out().string()};
+    if (state.range(1) != 0)
+        arguments.insert(arguments.begin() + 1, {"-j", std::to_string(state.range(1))});
     const auto& palettes = scratch.Palettes();
     arguments.insert(arguments.end(), palettes.begin(), palettes.begin() + state.range(0));
     for (auto _ : state) {
@@ -125,7 +129,8 @@ void ShadeTableCommandIntoFolder(benchmark::State& state) {
     }
 }
 BENCHMARK(ShadeTableCommandIntoFolder)
-    ->Arg(MostPalettes)
+    ->Args({MostPalettes, 0})
+    ->Args({MostPalettes, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
@@ -168,7 +173,9 @@ int main(int argc, char** argv) {
     const double few = reporter.Of("ShadeCommandIntoFolder/200/iterations:5/real_time");
     const double floor = reporter.Of("FloorNewFilesOneSync/" + most + "/iterations:5/real_time");
     const double tables =
-        reporter.Of("ShadeTableCommandIntoFolder/" + most + "/iterations:5/real_time");
+        reporter.Of("ShadeTableCommandIntoFolder/" + most + "/0/iterations:5/real_time");
+    const double tablesOneThread =
+        reporter.Of("ShadeTableCommandIntoFolder/" + most + "/1/iterations:5/real_time");
     if (many > 0 && few > 0 && floor > 0) {
         std::printf("\nkestrova-shade, %s palettes / floor: %.2fx (goal: at most 2x)\n",
                     most.c_str(), many / floor);
@@ -179,6 +186,9 @@ int main(int argc, char** argv) {
         std::printf("kestrova-shade --table --format raw / images, %s palettes: %.2fx "
                     "(goal: at most 2x)\n",
                     most.c_str(), tables / many);
+    if (tables > 0 && tablesOneThread > 0)
+        std::printf("kestrova-shade --table, %s palettes, -j 1 / every core (%u): %.2fx\n",
+                    most.c_str(), std::thread::hardware_concurrency(), tablesOneThread / tables);
     benchmark::Shutdown();
     return 0;
 }

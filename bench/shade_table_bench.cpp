@@ -10,14 +10,17 @@
 #include "reference_shade_table.h"
 #include "table_floor.h"
 #include "tables/shade_table.h"
+#include "tables/table_quality.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,10 +119,31 @@ int main(int argc, char** argv) {
                     }
                 });
             }
+            // One table with its columns on every core, as the window asks for it.
+            Register(Name("Threads", benched, matcher), [&benched, matcher](benchmark::State& s) {
+                Table(s, benched, matcher,
+                      [](const ShadingImage& image, const Palette& palette, TableOptions options) {
+                          options.threads = std::max(1u, std::thread::hardware_concurrency());
+                          return MakeShadeTable(image, palette, options);
+                      });
+            });
             Register(Name("PlainLoop", benched, matcher), [&benched, matcher](benchmark::State& s) {
                 Table(s, benched, matcher, reference::PlainShadeTable);
             });
         }
+    // The report's statistics of one table: both differences of every cell, their means, 95th
+    // percentiles and maxima.
+    for (const BenchedPalette& benched : Palettes)
+        Register(Name("Report", benched, Matcher::Oklab), [&benched](benchmark::State& s) {
+            const Palette palette = benched.make();
+            ShadingImage image;
+            GenerateShading(palette, 3, 3, image, [] {});
+            const ShadeTable table = MakeShadeTable(image, palette, TableOptions{});
+            for (auto _ : s) {
+                TableQuality quality = MeasureTable(image, palette, table);
+                benchmark::DoNotOptimize(quality);
+            }
+        });
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -170,6 +194,25 @@ int main(int argc, char** argv) {
                                     std::string(InstructionSetName(set)).c_str());
                 }
             }
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::printf("\nOne table on %u threads (wall clock), and the report's statistics of one oklab "
+                "table (goal: at most the table's own time):\n",
+                cores);
+    for (const BenchedPalette& benched : Palettes) {
+        for (Matcher matcher : Matchers) {
+            const double one = reporter.Of(Name("Search", benched, matcher) + Median);
+            const double many = reporter.Of(Name("Threads", benched, matcher) + Median);
+            if (one > 0 && many > 0)
+                std::printf("%-9s %-10s %10.1f us on %u threads, %.2fx one thread's\n",
+                            benched.name, std::string(MatcherName(matcher)).c_str(), many / 1000,
+                            cores, many / one);
+        }
+        const double table = reporter.CpuOf(Name("Search", benched, Matcher::Oklab) + Median);
+        const double report = reporter.CpuOf(Name("Report", benched, Matcher::Oklab) + Median);
+        if (table > 0 && report > 0)
+            std::printf("%-9s report     %10.1f us CPU, %.2fx the oklab table's %.1f us\n",
+                        benched.name, report / 1000, report / table, table / 1000);
     }
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,7 @@
 
 #include "colour/colour_lanes.h"
 #include "tables/candidate_tree.h"
+#include "tables/column_parts.h"
 #include "tables/lane_search.h"
 #include "tables/match_spaces.h"
 
@@ -153,22 +154,25 @@ ShadeTable Fill(const ShadingImage& image, const Palette& palette, const TableOp
     }
 
     ShadeTable table{};
-    AnswerCache cache;
-    for (int x = 0; x < Columns; ++x) {
-        if (options.fullbright[x]) {
-            for (int y = 0; y < ShadingImage::Height; ++y)
-                table[static_cast<std::size_t>(y * Columns + x)] = static_cast<std::uint8_t>(x);
-            continue;
+    // Each part of the columns writes only its own cells and keeps answers of its own.
+    FillColumnsInParts(Columns, options.threads, [&](unsigned, int first, int end) {
+        AnswerCache cache;
+        for (int x = first; x < end; ++x) {
+            if (options.fullbright[x]) {
+                for (int y = 0; y < ShadingImage::Height; ++y)
+                    table[static_cast<std::size_t>(y * Columns + x)] = static_cast<std::uint8_t>(x);
+                continue;
+            }
+            table[static_cast<std::size_t>(ShadingImage::BaseRow * Columns + x)] =
+                static_cast<std::uint8_t>(x);
+            const auto set = static_cast<std::size_t>(setOfColumn[x]);
+            ColumnSide<Space> side(trees[set], cache, setOfColumn[x]);
+            // Each side starts from the column's own colour, its first shade's likely answer.
+            const int hint = sets[set][static_cast<std::size_t>(x)] ? x : -1;
+            side.Fill(image, x, -1, hint, table);
+            side.Fill(image, x, 1, hint, table);
         }
-        table[static_cast<std::size_t>(ShadingImage::BaseRow * Columns + x)] =
-            static_cast<std::uint8_t>(x);
-        const auto set = static_cast<std::size_t>(setOfColumn[x]);
-        ColumnSide<Space> side(trees[set], cache, setOfColumn[x]);
-        // Each side starts from the column's own colour, its first shade's likely answer.
-        const int hint = sets[set][static_cast<std::size_t>(x)] ? x : -1;
-        side.Fill(image, x, -1, hint, table);
-        side.Fill(image, x, 1, hint, table);
-    }
+    });
     return table;
 }
 
@@ -231,6 +235,14 @@ class DistinctShades {
     std::array<std::uint16_t, ShadingImage::PixelCount> idOfCell_;
 };
 
+template <class Space>
+void LaneColumns(int first, int end, const TableOptions& options,
+                 const std::array<int, Columns>& setOfColumn,
+                 const std::vector<matching::LaneSet<Space>>& laneSets,
+                 const lanes::Kernels& kernels, const DistinctShades& shades,
+                 const matching::LaneCoordinates<Space>& shadeAt,
+                 std::vector<std::vector<std::int16_t>>& answers, ShadeTable& table);
+
 // The table through the lanes (lane_search.h): each distinct shade converted once in single
 // precision and searched once per set of candidates.
 template <class Space>
@@ -264,13 +276,35 @@ ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const Tab
     thread_local std::vector<std::vector<std::int16_t>> answers;
     shades.Take(image, options);
     shadeAt.Assign(kernels, shades.Colours().data(), shades.Colours().size());
-    // Per set, each distinct shade's answer once found, -1 before.
-    answers.resize(std::max(answers.size(), sets.size()));
-    for (auto& known : answers)
-        known.clear();
 
     ShadeTable table{};
-    for (int x = 0; x < Columns; ++x) {
+    // The shades and their coordinates are shared, read only; each part of the columns writes
+    // only its own cells and keeps answers of its own. A thread_local named in another thread is
+    // that thread's own, so the parts are handed this thread's by reference.
+    const DistinctShades& theShades = shades;
+    const matching::LaneCoordinates<Space>& theShadeAt = shadeAt;
+    std::vector<std::vector<std::int16_t>>& callersAnswers = answers;
+    FillColumnsInParts(Columns, options.threads, [&](unsigned part, int first, int end) {
+        std::vector<std::vector<std::int16_t>> ownAnswers;
+        LaneColumns<Space>(first, end, options, setOfColumn, laneSets, kernels, theShades,
+                           theShadeAt, part == 0 ? callersAnswers : ownAnswers, table);
+    });
+    return table;
+}
+
+// Columns first..end-1 of the table through the lanes. answers: per set, each distinct shade's
+// answer once found, -1 before.
+template <class Space>
+void LaneColumns(int first, int end, const TableOptions& options,
+                 const std::array<int, Columns>& setOfColumn,
+                 const std::vector<matching::LaneSet<Space>>& laneSets,
+                 const lanes::Kernels& kernels, const DistinctShades& shades,
+                 const matching::LaneCoordinates<Space>& shadeAt,
+                 std::vector<std::vector<std::int16_t>>& answers, ShadeTable& table) {
+    answers.resize(std::max(answers.size(), laneSets.size()));
+    for (auto& known : answers)
+        known.clear();
+    for (int x = first; x < end; ++x) {
         const auto cell = [&](int y) -> std::uint8_t& {
             return table[static_cast<std::size_t>(y * Columns + x)];
         };
@@ -295,7 +329,6 @@ ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const Tab
             cell(y) = static_cast<std::uint8_t>(known[id]);
         }
     }
-    return table;
 }
 
 } // namespace

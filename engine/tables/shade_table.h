@@ -31,6 +31,9 @@ struct TableOptions {
     // Per column, the indices it may choose from (on top of the two rules above), for ramps kept
     // apart: either empty, and every column may choose from all, or one set per column.
     std::vector<std::bitset<256>> columnCandidates;
+    // How many threads one table's columns are spread over, the calling one among them: for a
+    // window that redraws a table while its user waits. Batches spread palettes instead.
+    unsigned threads = 1;
 };
 
 // The indices a shaded column may choose from. Throws std::invalid_argument when

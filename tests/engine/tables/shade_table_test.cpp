@@ -70,6 +70,7 @@ struct SearchPath {
     std::string name;
     TableSearch search;
     std::optional<InstructionSet> set;
+    unsigned threads = 1;
 };
 
 void PrintTo(const SearchPath& path, std::ostream* out) {
@@ -80,6 +81,9 @@ std::vector<SearchPath> PathsOfThisMachine() {
     std::vector<SearchPath> paths = {{"tree", TableSearch::Tree, std::nullopt}};
     for (InstructionSet set : InstructionSetsOfThisMachine())
         paths.push_back({std::string(InstructionSetName(set)), TableSearch::Lanes, set});
+    // The columns spread over threads in uneven parts, each part with answers of its own.
+    paths.push_back({"tree_on_3_threads", TableSearch::Tree, std::nullopt, 3});
+    paths.push_back({"lanes_on_3_threads", TableSearch::Lanes, std::nullopt, 3});
     return paths;
 }
 
@@ -89,7 +93,9 @@ ShadeTable MakeBy(const SearchPath& path, const ShadingImage& image, const Palet
         ~Released() { ForceInstructionSet(std::nullopt); }
     } released;
     ForceInstructionSet(path.set);
-    return MakeShadeTableBy(path.search, image, palette, options);
+    TableOptions onThreads = options;
+    onThreads.threads = path.threads;
+    return MakeShadeTableBy(path.search, image, palette, onThreads);
 }
 
 // A small question asked of the table: the colour wanted at a cell and the index it must get.
@@ -415,12 +421,14 @@ INSTANTIATE_TEST_SUITE_P(
     ExactnessName);
 
 // The plain CIEDE2000 loop is slow: the fixtures and one pair of random palettes. It has no lanes:
-// every path is the tree.
-INSTANTIATE_TEST_SUITE_P(SlowMatcher, ExactAgainstPlainLoop,
-                         testing::Combine(testing::Values(Matcher::Ciede2000),
-                                          testing::ValuesIn(ExactnessCases(1)),
-                                          testing::Values(PathsOfThisMachine().front())),
-                         ExactnessName);
+// every path is the tree, on one thread or three.
+INSTANTIATE_TEST_SUITE_P(
+    SlowMatcher, ExactAgainstPlainLoop,
+    testing::Combine(testing::Values(Matcher::Ciede2000), testing::ValuesIn(ExactnessCases(1)),
+                     testing::Values(PathsOfThisMachine().front(),
+                                     SearchPath{"tree_on_3_threads", TableSearch::Tree,
+                                                std::nullopt, 3})),
+    ExactnessName);
 
 } // namespace
 } // namespace kestrova
