@@ -3,6 +3,7 @@
 
 #include "palette/palette.h"
 #include "shade_folder_test.h"
+#include "system_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -86,15 +87,21 @@ TEST_F(ShadeJobs, AnyNumberOfThreadsWritesAndSaysTheSameAsOne) {
 
     // What the batch must do at all, so that agreeing with it means something.
     EXPECT_EQ(one.exitStatus, 1);
+    const auto inOut = [](const char* name) {
+        return (std::filesystem::path("out") / name).string();
+    };
     EXPECT_EQ(one.standardError,
               "kestrova-shade: short.gpl: has 1 colour; the remaining 255 are black; the preview "
               "shows colour 0\n"
-              "kestrova-shade: missing.dat: Cannot Open Palette (No such file or directory)\n"
-              "kestrova-shade: wrong-size.dat: Invalid Palette Size\n"
-              "kestrova-shade: again/pal2.dat: Output \"out/pal2.png\" was already written by "
-              "this run\n"
-              "kestrova-shade: again/pal2.dat: Output \"out/pal2-land.png\" was already written "
-              "by this run\n");
+              "kestrova-shade: missing.dat: Cannot Open Palette (" +
+                  testing_support::MissingFileReason() +
+                  ")\n"
+                  "kestrova-shade: wrong-size.dat: Invalid Palette Size\n"
+                  "kestrova-shade: again/pal2.dat: Output \"" +
+                  inOut("pal2.png") +
+                  "\" was already written by this run\n"
+                  "kestrova-shade: again/pal2.dat: Output \"" +
+                  inOut("pal2-land.png") + "\" was already written by this run\n");
     EXPECT_EQ(one.files.size(), 1u + 2 * 15);
     EXPECT_TRUE(one.files.contains("out/pal13-land.png"));
 
