@@ -1,5 +1,6 @@
 #include "shade_run.h"
 
+#include "engine_output.h"
 #include "files/atomic_file.h"
 #include "files/path_name.h"
 #include "image_encoding.h"
@@ -72,6 +73,13 @@ OutputTarget TargetNamed(const std::string& output) {
 void WriteShading(const std::string& paletteName, const Palette& palette,
                   const ShadeOptions& options, const std::vector<LandCell>& land,
                   OutputGuard& guard, SaveGroup& group, std::string& report) {
+    const PaletteOutputs outputs{
+        [&](const OutputTarget& target, std::span<const std::uint8_t> bytes) {
+            Deliver(paletteName, target, bytes, guard, group);
+        },
+        [&](std::string failure) { group.Fail(paletteName, std::move(failure)); }};
+    if (options.writeTable && (options.layout != Layout::Kestrova || options.blend))
+        return WriteEngineTable(paletteName, palette, options, outputs, report);
     ShadingImage image;
     GenerateShading(palette, options.darkCalibration, options.lightCalibration,
                     options.styles.style, image, [] {});
@@ -81,7 +89,7 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
         tableOptions.columnCandidates = options.styles.rampCandidates;
         table = MakeShadeTable(image, palette, tableOptions);
     }
-    if (options.writeImage)
+    if (options.writeImage && (!table || WritesTableFile(options)))
         Deliver(paletteName, OutputFor(paletteName, options),
                 table ? EncodeTable(*table, palette, options.imageFormat)
                       : EncodeImage(image, options.imageFormat),
@@ -95,6 +103,19 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
     if (options.reportOutput.empty() && options.reportImageOutput.empty())
         return;
     const TableQuality quality = table ? MeasureTable(image, palette, *table) : MeasureImage(image);
+    std::optional<TableComparison> comparison;
+    EngineTable asEngine;
+    std::optional<EngineQuality> ours;
+    if (table && !options.compare.empty()) {
+        asEngine = {
+            ShadingImage::Height, ShadingImage::Height, false, {table->begin(), table->end()}, {}};
+        for (const ColorValue pixel : image.Pixels())
+            asEngine.wanted.push_back(PreciseOf(pixel));
+        ours = MeasureEngineTable(asEngine, palette, asEngine.cells);
+        comparison = CompareWithFile(options, asEngine, palette, *ours, outputs);
+        if (!comparison)
+            return;
+    }
     if (!options.reportOutput.empty()) {
         const std::optional<Matcher> matcher =
             table ? std::optional(options.table.matcher) : std::nullopt;
@@ -102,12 +123,14 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
         if (table && !options.styles.rampCandidates.empty())
             ramps = MeasureRampCost(image, palette, MakeShadeTable(image, palette, options.table),
                                     *table);
-        report +=
-            ReportLine({paletteName, matcher, options.darkCalibration, options.lightCalibration},
-                       quality, ramps);
+        report += ReportLine(
+            {paletteName, matcher, options.darkCalibration, options.lightCalibration}, quality,
+            ramps, comparison ? ComparisonJson(options.compare, *comparison) : std::string());
     }
     if (!options.reportImageOutput.empty())
-        Deliver(paletteName, TargetNamed(options.reportImageOutput), EncodePng(HeatMap(quality)),
+        Deliver(paletteName, TargetNamed(options.reportImageOutput),
+                comparison ? EngineReportImage(asEngine, *ours, comparison)
+                           : EncodePng(HeatMap(quality)),
                 guard, group);
 }
 
