@@ -38,6 +38,7 @@ PreciseColour Blended(ColorValue fg, ColorValue bg, const BlendOptions& options)
 // options' ramps do not apply: a blend of two ramps belongs to neither. Throws
 // std::invalid_argument when the options leave no candidates.
 EngineTable MakeBlendTable(const Palette& palette, const BlendOptions& blend,
-                           const TableOptions& options, PreciseSearch search = PreciseSearch::Tree);
+                           const TableOptions& options,
+                           PreciseSearch search = PreciseSearch::Lanes);
 
 } // namespace kestrova

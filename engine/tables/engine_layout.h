@@ -55,7 +55,7 @@ std::uint8_t InverseGrey(ColorValue colour);
 // the options leave no candidates, and for the Kestrova layout.
 EngineTable MakeEngineTable(Layout layout, const Palette& palette, const ShadingStyle& style,
                             const TableOptions& options, int shades = DefaultBuildShades,
-                            PreciseSearch search = PreciseSearch::Tree);
+                            PreciseSearch search = PreciseSearch::Lanes);
 
 // The palette as Build shows it, each component v of the palette stored as v >> 2 and expanded
 // back to (w << 2) | (w >> 4).

@@ -94,6 +94,13 @@ template <class Space> class LaneSet {
     // The lowest index among the nearest candidates to colour, whose coordinates are wanted.
     std::uint8_t Nearest(const lanes::Kernels& kernels, ColorValue colour,
                          const float wanted[3]) const {
+        return NearestTo(kernels, Space::Of(colour), wanted);
+    }
+
+    // The same of a colour whose point is exact, wanted its coordinates in single precision
+    // within the lanes' error of it.
+    std::uint8_t NearestTo(const lanes::Kernels& kernels, const Point& exact,
+                           const float wanted[3]) const {
         std::array<float, 256 + lanes::MostLanes> squared;
         std::array<std::uint16_t, 256> kept;
         const std::size_t keptCount =
@@ -101,7 +108,6 @@ template <class Space> class LaneSet {
                          Rho, Traits::Eta, squared.data(), kept.data());
         if (keptCount == 1)
             return index_[kept[0]];
-        const Point exact = Space::Of(colour);
         matching::Nearest<typename Space::Distance> nearest;
         for (std::size_t k = 0; k < keptCount; ++k) {
             const std::uint8_t index = index_[kept[k]];

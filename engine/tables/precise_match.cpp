@@ -1,13 +1,15 @@
 #include "tables/precise_match.h"
 
+#include "colour/colour_lanes.h"
 #include "tables/candidate_tree.h"
+#include "tables/lane_search.h"
 #include "tables/match_spaces.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 namespace kestrova {
@@ -78,19 +80,61 @@ struct PreciseCiede2000Space : matching::Ciede2000Space {
     static Point Of(const PreciseColour& c) { return PreciseToCielab(c); }
 };
 
-struct CellKey {
-    std::uint64_t r, g, b;
-    std::uint16_t set;
-    bool operator==(const CellKey&) const = default;
-};
+// The answers found so far, by colour (its bits) and set: open addressing in one block, at most
+// half full, for no allocation a cell.
+class AnswerCache {
+  public:
+    explicit AnswerCache(std::size_t cells) {
+        std::size_t slots = 16;
+        int bits = 4;
+        while (slots < 2 * cells) {
+            slots *= 2;
+            ++bits;
+        }
+        slots_.resize(slots);
+        shift_ = 64 - bits;
+    }
 
-struct CellKeyHash {
-    std::size_t operator()(const CellKey& key) const {
+    // The slot of the colour: its answer when found is true, else where to put it.
+    struct Slot {
+        bool found;
+        std::size_t at;
+    };
+    Slot Find(const PreciseColour& c, std::uint16_t set) const {
+        const Key key{std::bit_cast<std::uint64_t>(c.r), std::bit_cast<std::uint64_t>(c.g),
+                      std::bit_cast<std::uint64_t>(c.b), static_cast<std::uint32_t>(set) + 1};
         std::uint64_t h = key.set;
         for (const std::uint64_t part : {key.r, key.g, key.b})
             h = (h ^ part) * 0x9E3779B97F4A7C15u;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        const std::size_t mask = slots_.size() - 1;
+        // The product's high bits: a shade's low bits are often all 0.
+        for (std::size_t at = static_cast<std::size_t>(h >> shift_) & mask;; at = (at + 1) & mask) {
+            const Entry& entry = slots_[at];
+            if (entry.key.set == 0)
+                return {false, at};
+            if (entry.key == key)
+                return {true, at};
+        }
     }
+    std::uint8_t AnswerAt(std::size_t at) const { return slots_[at].answer; }
+    void Put(std::size_t at, const PreciseColour& c, std::uint16_t set, std::uint8_t answer) {
+        slots_[at] = {{std::bit_cast<std::uint64_t>(c.r), std::bit_cast<std::uint64_t>(c.g),
+                       std::bit_cast<std::uint64_t>(c.b), static_cast<std::uint32_t>(set) + 1},
+                      answer};
+    }
+
+  private:
+    struct Key {
+        std::uint64_t r, g, b;
+        std::uint32_t set; // the set + 1; 0 for an empty slot
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key{0, 0, 0, 0};
+        std::uint8_t answer = 0;
+    };
+    std::vector<Entry> slots_;
+    int shift_ = 60;
 };
 
 template <class Space>
@@ -99,27 +143,46 @@ void Match(const Palette& palette, const PreciseCells& cells, std::span<std::uin
     std::array<typename Space::Point, 256> points{};
     for (std::size_t i = 0; i < 256; ++i)
         points[i] = Space::Of(PreciseOf(palette[i]));
+    // The lanes are OKLab's alone: the RGB spaces' fractions are not exact in single precision.
+    constexpr bool HasLanes = std::is_same_v<Space, PreciseOklabSpace>;
+    if (search == PreciseSearch::Lanes && !HasLanes)
+        search = PreciseSearch::Tree;
     std::vector<matching::CandidateTree<Space>> trees;
     if (search == PreciseSearch::Tree)
         for (const std::bitset<256>& set : cells.sets)
             trees.emplace_back(points, set);
+    const lanes::Kernels& kernels = lanes::ChosenKernels();
+    matching::LaneCoordinates<matching::OklabSpace> paletteAt;
+    std::vector<matching::LaneSet<matching::OklabSpace>> laneSets;
+    if constexpr (HasLanes) {
+        if (search == PreciseSearch::Lanes) {
+            paletteAt.Assign(kernels, palette.data(), palette.size());
+            for (const std::bitset<256>& set : cells.sets)
+                laneSets.emplace_back(paletteAt, points, set);
+        }
+    }
     // Blends and clamped shades repeat colours: each is searched once per set.
-    std::unordered_map<CellKey, std::uint8_t, CellKeyHash> known;
+    AnswerCache known(out.size());
     for (std::size_t cell = 0; cell < out.size(); ++cell) {
         const std::uint16_t set = cells.setOfCell[cell];
         if (set == NoSearch)
             continue;
         const PreciseColour& c = cells.wanted[cell];
-        const CellKey key{std::bit_cast<std::uint64_t>(c.r), std::bit_cast<std::uint64_t>(c.g),
-                          std::bit_cast<std::uint64_t>(c.b), set};
-        const auto found = known.find(key);
-        if (found != known.end()) {
-            out[cell] = found->second;
+        const AnswerCache::Slot slot = known.Find(c, set);
+        if (slot.found) {
+            out[cell] = known.AnswerAt(slot.at);
             continue;
         }
         const typename Space::Point wanted = Space::Of(c);
         std::uint8_t answer = 0;
-        if (search == PreciseSearch::Tree) {
+        if (search == PreciseSearch::Lanes) {
+            if constexpr (HasLanes) {
+                // Rounding a double to single precision errs far less than the lanes allow for.
+                const float at[3] = {static_cast<float>(wanted.L), static_cast<float>(wanted.a),
+                                     static_cast<float>(wanted.b)};
+                answer = laneSets[set].NearestTo(kernels, wanted, at);
+            }
+        } else if (search == PreciseSearch::Tree) {
             answer = trees[set].NearestTo(wanted);
         } else {
             matching::Nearest<typename Space::Distance> nearest;
@@ -128,7 +191,7 @@ void Match(const Palette& palette, const PreciseCells& cells, std::span<std::uin
                     nearest.Offer(Space::Between(wanted, points[i]), static_cast<int>(i));
             answer = static_cast<std::uint8_t>(nearest.index);
         }
-        known.emplace(key, answer);
+        known.Put(slot.at, c, set, answer);
         out[cell] = answer;
     }
 }
@@ -141,7 +204,9 @@ PreciseColour PreciseOf(ColorValue colour) {
 }
 
 double PreciseToLinear(double component) {
-    // The formula of the 0..255 tables, so whole components convert exactly as they do there.
+    // Whole components through the 0..255 tables, which hold this very formula's values.
+    if (component >= 0 && component <= 255 && component == std::floor(component))
+        return SrgbToLinear(static_cast<std::uint8_t>(component));
     const double v = component / 255.0;
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }

@@ -41,14 +41,15 @@ struct PreciseCells {
     std::span<const std::bitset<256>> sets; // none of them empty
 };
 
-// How the cells are searched: the candidate tree, or every candidate of the set measured in turn,
-// the plain loop the tests and benchmarks hold the tree against.
-enum class PreciseSearch { Tree, Plain };
+// How the cells are searched: through the lanes (lane_search.h; OKLab only, the others by the
+// tree), the candidate tree, or every candidate of the set measured in turn, the plain loop the
+// tests and benchmarks hold the others against.
+enum class PreciseSearch { Lanes, Tree, Plain };
 
 // Fills each searched cell of out with the lowest index among the nearest candidates of its set,
 // by the matcher's distance in double precision. Throws std::invalid_argument when the spans'
 // sizes differ, a set is empty or a cell names no set.
 void MatchPrecise(Matcher matcher, const Palette& palette, const PreciseCells& cells,
-                  std::span<std::uint8_t> out, PreciseSearch search = PreciseSearch::Tree);
+                  std::span<std::uint8_t> out, PreciseSearch search = PreciseSearch::Lanes);
 
 } // namespace kestrova

@@ -75,7 +75,7 @@ TEST(BlendTable, DiagonalIdentityAndExcludedIndices) {
     }
 }
 
-TEST(BlendTable, TreeIsThePlainLoop) {
+TEST(BlendTable, LanesAndTreeAreThePlainLoop) {
     Palette palette{};
     for (std::size_t i = 0; i < 256; ++i)
         palette[i] = MakeColor(static_cast<std::uint8_t>((i * 37) & 0xFF),
@@ -85,9 +85,10 @@ TEST(BlendTable, TreeIsThePlainLoop) {
         TableOptions options;
         options.matcher = matcher;
         const BlendOptions blend{30, BlendMode::Add, BlendSpace::Linear};
-        EXPECT_EQ(MakeBlendTable(palette, blend, options, PreciseSearch::Tree).cells,
-                  MakeBlendTable(palette, blend, options, PreciseSearch::Plain).cells)
-            << MatcherName(matcher);
+        const auto plain = MakeBlendTable(palette, blend, options, PreciseSearch::Plain).cells;
+        for (PreciseSearch search : {PreciseSearch::Lanes, PreciseSearch::Tree})
+            EXPECT_EQ(MakeBlendTable(palette, blend, options, search).cells, plain)
+                << MatcherName(matcher) << " " << static_cast<int>(search);
     }
 }
 

@@ -43,7 +43,7 @@ TEST(MatchPrecise, TreeBreaksTiesAsThePlainLoop) {
     }
 }
 
-TEST(MatchPrecise, TreeIsThePlainLoopForEveryMatcher) {
+TEST(MatchPrecise, LanesAndTreeAreThePlainLoopForEveryMatcher) {
     std::mt19937 random(2025);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_real_distribution<double> component(0.0, 255.0);
@@ -74,10 +74,13 @@ TEST(MatchPrecise, TreeIsThePlainLoopForEveryMatcher) {
     for (std::size_t i = 0; i < wanted.size(); ++i)
         setOfCell.push_back(static_cast<std::uint16_t>(i % 2));
     for (Matcher matcher : {Matcher::Rgb, Matcher::Redmean, Matcher::Oklab, Matcher::Ciede2000}) {
-        std::vector<std::uint8_t> tree(wanted.size()), plain(wanted.size());
-        MatchPrecise(matcher, palette, {wanted, setOfCell, sets}, tree, PreciseSearch::Tree);
+        std::vector<std::uint8_t> plain(wanted.size());
         MatchPrecise(matcher, palette, {wanted, setOfCell, sets}, plain, PreciseSearch::Plain);
-        EXPECT_EQ(tree, plain) << MatcherName(matcher);
+        for (PreciseSearch search : {PreciseSearch::Lanes, PreciseSearch::Tree}) {
+            std::vector<std::uint8_t> fast(wanted.size());
+            MatchPrecise(matcher, palette, {wanted, setOfCell, sets}, fast, search);
+            EXPECT_EQ(fast, plain) << MatcherName(matcher) << " " << static_cast<int>(search);
+        }
         for (std::size_t i = 1; i < wanted.size(); i += 2)
             ASSERT_TRUE(some[plain[i]]) << i;
     }
