@@ -57,7 +57,8 @@ Options:
                                     fullbright 224-255 unless --fullbright says
                           build     PALETTE.DAT: the 6-bit palette, the shades and a
                                     translucency table
-                        -d and -l do not apply to doom, quake and build
+                        -d and -l do not apply to doom, quake and build; these and
+                        --blend tables are written raw unless --format or -o says
       --shades N        with --layout build: the shade count, 1 to 64 (default 32)
       --blend PCT       write the translucency table, 256 x 256, cell bg * 256 + fg
                         the colour fg drawn at PCT percent (0 to 100) over bg; with
