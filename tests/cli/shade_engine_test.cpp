@@ -1,5 +1,6 @@
 // kestrova-shade --table with an engine's layout, translucency tables and --compare, run as a
 // user runs it: the built program in a fresh folder.
+#include "image_files/png_file.h"
 #include "palette/palette.h"
 #include "shade_folder_test.h"
 #include "shading/shading_image.h"
@@ -15,6 +16,7 @@
 #include "indexed_png.h"
 #endif
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -308,6 +310,14 @@ TEST_P(ShadeEngineCompare, CountsTheCellsThatDifferAndWhichIsCloser) {
     EXPECT_GT(compare["deltaE_ok"]["max"].get<double>(),
               lines[0]["deltaE_ok"]["max"].get<double>());
     EXPECT_EQ(lines[0]["cells"], c.shadedCells);
+    // The difference shows where the file's table is farther, and nowhere else.
+    const PngPicture difference = DecodePng(Read("d.png"));
+    ASSERT_EQ(difference.problem, "");
+    ASSERT_EQ(difference.pixels.size(), c.ours(palette).size());
+    for (std::size_t cell = 0; cell < difference.pixels.size(); ++cell) {
+        const bool spoiled = std::find(cells.begin(), cells.end(), cell) != cells.end();
+        ASSERT_EQ(difference.pixels[cell] != MakeColor(0, 0, 0), spoiled) << cell;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
