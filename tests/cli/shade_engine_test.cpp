@@ -330,17 +330,17 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     32 * 256,
                     Same},
-        CompareCase{
-            "doom_wad",
-            {"--layout", "doom"},
-            [](const Palette& p) {
-                return MakeEngineTable(Layout::Doom, p, {}, TableOptions{}).cells;
-            },
-            32 * 256,
-            [](const Bytes& cells) {
-                const std::vector<WadLump> lumps{{"PLAYPAL", Bytes(768)}, {"COLORMAP", cells}};
-                return PwadBytes(lumps);
-            }},
+        CompareCase{"doom_wad",
+                    {"--layout", "doom"},
+                    [](const Palette& p) {
+                        return MakeEngineTable(Layout::Doom, p, {}, TableOptions{}).cells;
+                    },
+                    32 * 256,
+                    [](const Bytes& cells) {
+                        const Bytes playpal(768);
+                        const std::vector<WadLump> lumps{{"PLAYPAL", playpal}, {"COLORMAP", cells}};
+                        return PwadBytes(lumps);
+                    }},
         CompareCase{"blend_in_wad",
                     {"--blend", "66"},
                     [](const Palette& p) { return MakeBlendTable(p, {}, TableOptions{}).cells; },
