@@ -9,6 +9,8 @@
 #include "ratio_reporter.h"
 #include "reference_shade_table.h"
 #include "table_floor.h"
+#include "tables/blend_table.h"
+#include "tables/engine_layout.h"
 #include "tables/shade_table.h"
 #include "tables/table_quality.h"
 
@@ -78,6 +80,39 @@ ShadeTable SearchWith(InstructionSet set, const ShadingImage& image, const Palet
     return table;
 }
 
+// The engines' tables, oklab: each layout and a 65,536-cell translucency table, by the tree and
+// by the plain loop.
+struct EngineKind {
+    const char* name;
+    std::optional<Layout> layout; // nothing for the translucency table
+    int cells;
+};
+
+constexpr EngineKind EngineKinds[] = {{"doom", Layout::Doom, 34 * 256},
+                                      {"quake", Layout::Quake, 64 * 256},
+                                      {"build", Layout::Build, 32 * 256},
+                                      {"blend66", std::nullopt, 256 * 256}};
+
+std::string EngineName(const EngineKind& kind, const BenchedPalette& benched,
+                       PreciseSearch search) {
+    const char* by = search == PreciseSearch::Lanes  ? "Engine"
+                     : search == PreciseSearch::Tree ? "EngineTree"
+                                                     : "EnginePlain";
+    return std::string(by) + "/" + kind.name + "/" + benched.name + "/oklab";
+}
+
+void EngineTableBench(benchmark::State& state, const BenchedPalette& benched,
+                      const EngineKind& kind, PreciseSearch search) {
+    const Palette palette = benched.make();
+    const TableOptions options;
+    for (auto _ : state) {
+        EngineTable table = kind.layout ? MakeEngineTable(*kind.layout, palette, {}, options,
+                                                          DefaultBuildShades, search)
+                                        : MakeBlendTable(palette, {}, options, search);
+        benchmark::DoNotOptimize(table);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +179,14 @@ int main(int argc, char** argv) {
                 benchmark::DoNotOptimize(quality);
             }
         });
+    for (const BenchedPalette& benched : Palettes)
+        for (const EngineKind& kind : EngineKinds)
+            for (PreciseSearch search :
+                 {PreciseSearch::Lanes, PreciseSearch::Tree, PreciseSearch::Plain})
+                Register(EngineName(kind, benched, search),
+                         [&benched, &kind, search](benchmark::State& s) {
+                             EngineTableBench(s, benched, kind, search);
+                         });
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -194,6 +237,32 @@ int main(int argc, char** argv) {
                                     std::string(InstructionSetName(set)).c_str());
                 }
             }
+    }
+    std::printf(
+        "\nEngines' tables, oklab, medians of 5 (goal: the 65,536-cell translucency table at "
+        "most 4x the 16,384-cell oklab light table). Each table's time over the light "
+        "table's, and the same a cell:\n");
+    for (const bool cpu : {false, true}) {
+        std::printf("\n%s\n", cpu ? "CPU time of the process:" : "Wall clock:");
+        std::printf("%-9s %-8s %7s %10s %10s %10s %9s %9s\n", "palette", "table", "cells",
+                    "search us", "tree us", "plain us", "vs light", "a cell");
+        for (const BenchedPalette& benched : Palettes) {
+            const auto of = [&](const std::string& name) {
+                return cpu ? reporter.CpuOf(name + Median) : reporter.Of(name + Median);
+            };
+            const double light = of(Name("Search", benched, Matcher::Oklab));
+            for (const EngineKind& kind : EngineKinds) {
+                const double search = of(EngineName(kind, benched, PreciseSearch::Lanes));
+                const double tree = of(EngineName(kind, benched, PreciseSearch::Tree));
+                const double plain = of(EngineName(kind, benched, PreciseSearch::Plain));
+                if (search <= 0 || light <= 0)
+                    continue;
+                const double ratio = search / light;
+                std::printf("%-9s %-8s %7d %10.1f %10.1f %10.1f %8.2fx %8.2fx\n", benched.name,
+                            kind.name, kind.cells, search / 1000, tree / 1000, plain / 1000, ratio,
+                            ratio * ShadingImage::PixelCount / kind.cells);
+            }
+        }
     }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::printf("\nOne table on %u threads (wall clock), and the report's statistics of one oklab "

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -33,6 +35,12 @@ enum class Option {
     Report,
     ReportImage,
     Jobs,
+    Layout,
+    Shades,
+    Blend,
+    BlendMode,
+    BlendSpace,
+    Compare,
     Style, // one of the style options, told apart by name
     Help,
     Version
@@ -45,7 +53,7 @@ struct OptionName {
     bool takesValue;
 };
 
-constexpr std::array<OptionName, 24> OptionNames{{
+constexpr std::array<OptionName, 30> OptionNames{{
     {Option::Dark, 'd', "dark", true},
     {Option::Light, 'l', "light", true},
     {Option::Output, 'o', "output", true},
@@ -62,6 +70,12 @@ constexpr std::array<OptionName, 24> OptionNames{{
     {Option::Report, '\0', "report", true},
     {Option::ReportImage, '\0', "report-image", true},
     {Option::Jobs, 'j', "jobs", true},
+    {Option::Layout, '\0', "layout", true},
+    {Option::Shades, '\0', "shades", true},
+    {Option::Blend, '\0', "blend", true},
+    {Option::BlendMode, '\0', "blend-mode", true},
+    {Option::BlendSpace, '\0', "blend-space", true},
+    {Option::Compare, '\0', "compare", true},
     {Option::Style, '\0', "shading", true},
     {Option::Style, '\0', "hue-shift", true},
     {Option::Style, '\0', "fade", true},
@@ -147,6 +161,12 @@ std::string Suggestion(const std::string& spelling) {
 
 // More threads than this only wait on one another and on the disk.
 constexpr unsigned MostJobs = 256;
+bool IsWadName(const std::string& name) {
+    std::string extension = std::filesystem::path(name).extension().string();
+    std::ranges::transform(extension, extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".wad";
+}
 
 std::optional<int> ParseCalibration(const std::string& text) {
     int value = 0;
@@ -213,6 +233,7 @@ class Parser {
                             std::to_string(MaxCalibration) + ", not '" + value + "'");
             (written.name->option == Option::Dark ? options.darkCalibration
                                                   : options.lightCalibration) = *calibration;
+            calibrationGiven_ = written.spelling;
             return;
         }
         case Option::Output:
@@ -297,6 +318,57 @@ class Parser {
             options.jobs = jobs;
             return;
         }
+        case Option::Layout:
+            if (const std::optional<Layout> layout = LayoutNamed(value)) {
+                options.layout = *layout;
+                layoutGiven_ = true;
+                return;
+            }
+            return Fail("option '" + written.spelling +
+                        "' needs kestrova, doom, quake or build, not '" + value + "'");
+        case Option::Shades:
+        case Option::Blend: {
+            const bool shades = written.name->option == Option::Shades;
+            const int least = shades ? 1 : 0;
+            const int most = shades ? MostBuildShades : 100;
+            int number = 0;
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, number);
+            if (value.empty() || error != std::errc{} || stop != end || number < least ||
+                number > most)
+                return Fail("option '" + written.spelling + "' needs a whole number from " +
+                            std::to_string(least) + " to " + std::to_string(most) + ", not '" +
+                            value + "'");
+            if (shades) {
+                options.shades = number;
+                shadesGiven_ = true;
+            } else {
+                blendGiven_ = true;
+                blend_.percent = number;
+            }
+            return;
+        }
+        case Option::BlendMode:
+            if (const std::optional<BlendMode> mode = BlendModeNamed(value)) {
+                blend_.mode = *mode;
+                blendStyleGiven_ = written.spelling;
+                return;
+            }
+            return Fail("option '" + written.spelling + "' needs alpha or add, not '" + value +
+                        "'");
+        case Option::BlendSpace:
+            if (const std::optional<BlendSpace> space = BlendSpaceNamed(value)) {
+                blend_.space = *space;
+                blendStyleGiven_ = written.spelling;
+                return;
+            }
+            return Fail("option '" + written.spelling + "' needs srgb or linear, not '" + value +
+                        "'");
+        case Option::Compare:
+            if (value.empty())
+                return Fail("option '" + written.spelling + "' needs a value");
+            options.compare = value;
+            return;
         case Option::Style:
             if (std::optional<std::string> problem =
                     SetStyleOption(written.name->longName, written.spelling, value, options.styles))
@@ -315,9 +387,18 @@ class Parser {
         ShadeOptions& options = result_.options;
         std::optional<ImageFormat> format = formatGiven_;
         const bool named = !format && options.outputMode == OutputMode::ToFile;
-        if (named)
+        if (options.outputMode == OutputMode::ToFile && IsWadName(options.output)) {
+            options.wadOutput = true;
+            format = ImageFormat::Raw;
+        } else if (named) {
             format = FormatOfFileName(options.output);
-        options.imageFormat = format.value_or(ImageFormat::Bmp);
+        }
+        // An engine's table is wanted as the engine loads it.
+        const bool engineShape =
+            options.writeTable && (options.layout != Layout::Kestrova || blendGiven_);
+        options.imageFormat = format.value_or(engineShape ? ImageFormat::Raw : ImageFormat::Bmp);
+        if (blendGiven_ || options.layout == Layout::Build)
+            options.blend = blend_;
         if (options.imageFormat == ImageFormat::Raw && !options.writeTable)
             return named ? "option '-o': a .raw file is only for tables ('--table')"
                          : "option '--format': raw is only for tables ('--table')";
@@ -329,18 +410,52 @@ class Parser {
         if (!options.writeTable) {
             for (const auto& [given, name] :
                  {std::pair{matchGiven_, "--match"}, std::pair{excludeGiven_, "--exclude"},
-                  std::pair{fullbrightGiven_, "--fullbright"}}) {
+                  std::pair{fullbrightGiven_, "--fullbright"}, std::pair{layoutGiven_, "--layout"},
+                  std::pair{shadesGiven_, "--shades"}, std::pair{blendGiven_, "--blend"},
+                  std::pair{!options.compare.empty(), "--compare"}}) {
                 if (given)
                     return std::string("option '") + name + "' needs '--table'";
             }
+            if (!blendStyleGiven_.empty())
+                return "option '" + blendStyleGiven_ + "' needs '--table'";
             return std::nullopt;
         }
         if (!options.writeImage)
             return "options '--no-image' and '--table' cannot be used together";
+        if (std::optional<std::string> problem = LayoutProblem())
+            return problem;
         if (!LeavesCandidates(options.table))
             return std::string(fullbrightGiven_ ? "options '--exclude' and '--fullbright' leave"
                                                 : "option '--exclude' leaves") +
                    " no index to choose from";
+        return std::nullopt;
+    }
+
+    // What the engine layouts and translucency tables do not take.
+    std::optional<std::string> LayoutProblem() const {
+        const ShadeOptions& options = result_.options;
+        const Layout layout = options.layout;
+        const std::string name(LayoutName(layout));
+        if (layout != Layout::Kestrova && !calibrationGiven_.empty())
+            return "option '" + calibrationGiven_ + "' does not apply to the " + name + " layout";
+        if (shadesGiven_ && layout != Layout::Build)
+            return std::string("option '--shades' needs '--layout build'");
+        if (!blendStyleGiven_.empty() && !blendGiven_ && layout != Layout::Build)
+            return "option '" + blendStyleGiven_ + "' needs '--blend'";
+        if (blendGiven_ && layout == Layout::Quake)
+            return std::string("option '--blend' does not apply to the quake layout");
+        if (options.wadOutput && layout != Layout::Doom)
+            return std::string("option '-o': a .wad file is only for '--layout doom'");
+        if (blendGiven_ && layout == Layout::Doom && !options.wadOutput)
+            return std::string("options '--blend' and '--layout doom' need '-o NAME.wad'");
+        if (options.wadOutput && formatGiven_ && *formatGiven_ != ImageFormat::Raw)
+            return std::string("option '-o': a .wad file holds raw tables, not '--format ") +
+                   (*formatGiven_ == ImageFormat::Png ? "png" : "bmp") + "'";
+        const bool engineShape = layout != Layout::Kestrova || blendGiven_;
+        if (engineShape && !options.styles.preview.empty())
+            return std::string("option '--preview' needs the kestrova layout without '--blend'");
+        if (!options.compare.empty() && options.reportOutput.empty())
+            return std::string("option '--compare' needs '--report'");
         return std::nullopt;
     }
 
@@ -391,6 +506,10 @@ class Parser {
                    (outputFileGiven_ ? "-o" : "--output-dir") + "' cannot be used together";
         if (std::optional<std::string> problem = ChooseFormat())
             return problem;
+        // Quake's own fullbright colours, unless the user chose others.
+        if (result_.options.layout == Layout::Quake && !fullbrightGiven_)
+            for (std::size_t i = 224; i < 256; ++i)
+                result_.options.table.fullbright.set(i);
         for (auto check :
              {&Parser::TableProblem, &Parser::ReportProblem, &Parser::StandardOutputProblem}) {
             if (std::optional<std::string> problem = (this->*check)())
@@ -402,6 +521,7 @@ class Parser {
             return "no palette file given";
         for (const auto& [given, name] :
              {std::pair{outputFileGiven_, "-o"}, std::pair{writesPalette, "--write-palette"},
+              std::pair{!options.compare.empty(), "--compare"},
               std::pair{!options.reportImageOutput.empty(), "--report-image"}}) {
             if (given && palettes > 1)
                 return TakesOnePalette(name, palettes);
@@ -433,6 +553,12 @@ class Parser {
     bool matchGiven_ = false;
     bool excludeGiven_ = false;
     bool fullbrightGiven_ = false;
+    std::string calibrationGiven_; // as written, "-d" or "--light"
+    bool layoutGiven_ = false;
+    bool shadesGiven_ = false;
+    bool blendGiven_ = false;
+    std::string blendStyleGiven_; // "--blend-mode" or "--blend-space" as written
+    BlendOptions blend_;
 };
 
 } // namespace

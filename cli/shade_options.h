@@ -3,9 +3,12 @@
 #include "palette/palette_format.h"
 #include "shading/color_shading.h"
 #include "style_options.h"
+#include "tables/blend_table.h"
+#include "tables/engine_layout.h"
 #include "tables/shade_table.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,15 @@ struct ShadeOptions {
     // The table of palette indices instead of the image.
     bool writeTable = false;
     TableOptions table;
+    // The table's shape: this tool's own, or an engine's.
+    Layout layout = Layout::Kestrova;
+    int shades = DefaultBuildShades; // Build's shade count
+    // A translucency table instead of the light table (or beside it: Doom's WAD, Build's file).
+    std::optional<BlendOptions> blend;
+    // -o names a WAD: the Doom layout's lumps in a PWAD.
+    bool wadOutput = false;
+    // A table a game ships, compared with ours in the report; empty for none.
+    std::string compare;
     // Where the report of how close each table came goes, one JSON line a palette, and the heat
     // map of one palette's distances; empty for nowhere, "-" standard output.
     std::string reportOutput;

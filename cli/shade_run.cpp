@@ -1,5 +1,6 @@
 #include "shade_run.h"
 
+#include "engine_output.h"
 #include "files/atomic_file.h"
 #include "files/path_name.h"
 #include "image_encoding.h"
@@ -99,6 +100,13 @@ struct PaletteWork {
 void WriteShading(const std::string& paletteName, const Palette& palette,
                   const ShadeOptions& options, const std::vector<LandCell>& land,
                   PaletteWork& work) {
+    const PaletteOutputs outputs{
+        [&](const OutputTarget& target, std::span<const std::uint8_t> bytes) {
+            work.Deliver(target, {bytes.begin(), bytes.end()});
+        },
+        [&](std::string failure) { work.Fail(std::move(failure)); }};
+    if (options.writeTable && (options.layout != Layout::Kestrova || options.blend))
+        return WriteEngineTable(paletteName, palette, options, outputs, work.reportLine);
     ShadingImage image;
     GenerateShading(palette, options.darkCalibration, options.lightCalibration,
                     options.styles.style, image, [] {});
@@ -108,7 +116,7 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
         tableOptions.columnCandidates = options.styles.rampCandidates;
         table = MakeShadeTable(image, palette, tableOptions);
     }
-    if (options.writeImage)
+    if (options.writeImage && (!table || WritesTableFile(options)))
         work.Deliver(OutputFor(paletteName, options),
                      table ? EncodeTable(*table, palette, options.imageFormat)
                            : EncodeImage(image, options.imageFormat));
@@ -120,6 +128,19 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
     if (options.reportOutput.empty() && options.reportImageOutput.empty())
         return;
     const TableQuality quality = table ? MeasureTable(image, palette, *table) : MeasureImage(image);
+    std::optional<TableComparison> comparison;
+    EngineTable asEngine;
+    std::optional<EngineQuality> ours;
+    if (table && !options.compare.empty()) {
+        asEngine = {
+            ShadingImage::Height, ShadingImage::Height, false, {table->begin(), table->end()}, {}};
+        for (const ColorValue pixel : image.Pixels())
+            asEngine.wanted.push_back(PreciseOf(pixel));
+        ours = MeasureEngineTable(asEngine, palette, asEngine.cells);
+        comparison = CompareWithFile(options, asEngine, palette, *ours, outputs);
+        if (!comparison)
+            return;
+    }
     if (!options.reportOutput.empty()) {
         const std::optional<Matcher> matcher =
             table ? std::optional(options.table.matcher) : std::nullopt;
@@ -127,12 +148,14 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
         if (table && !options.styles.rampCandidates.empty())
             ramps = MeasureRampCost(image, palette, MakeShadeTable(image, palette, options.table),
                                     *table);
-        work.reportLine =
-            ReportLine({paletteName, matcher, options.darkCalibration, options.lightCalibration},
-                       quality, ramps);
+        work.reportLine = ReportLine(
+            {paletteName, matcher, options.darkCalibration, options.lightCalibration}, quality,
+            ramps, comparison ? ComparisonJson(options.compare, *comparison) : std::string());
     }
     if (!options.reportImageOutput.empty())
-        work.Deliver(TargetNamed(options.reportImageOutput), EncodePng(HeatMap(quality)));
+        work.Deliver(TargetNamed(options.reportImageOutput),
+                     comparison ? EngineReportImage(asEngine, *ours, comparison)
+                                : EncodePng(HeatMap(quality)));
 }
 
 // The preview's land for each range of colours, worked out once per run however many palettes

@@ -19,7 +19,7 @@ Json Summary(const CostSummary& summary) {
 } // namespace
 
 std::string ReportLine(const ReportSubject& subject, const TableQuality& quality,
-                       const std::optional<RampCost>& ramps) {
+                       const std::optional<RampCost>& ramps, const std::string& comparison) {
     Json line;
     line["palette"] = subject.palette;
     line["matcher"] = subject.matcher ? Json(std::string(MatcherName(*subject.matcher))) : Json();
@@ -35,6 +35,8 @@ std::string ReportLine(const ReportSubject& subject, const TableQuality& quality
         line["ramp_cost_ok"] = Summary(ramps->deltaEOk);
         line["ramp_cost_2000"] = Summary(ramps->deltaE2000);
     }
+    if (!comparison.empty())
+        line["compare"] = Json::parse(comparison);
     // A file name is bytes, not always UTF-8, and JSON text must be.
     return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

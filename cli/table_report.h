@@ -19,8 +19,8 @@ struct ReportSubject {
 };
 
 // One JSON object and a line end. Bytes of the palette's name that are not UTF-8 show as U+FFFD.
-// With ramps kept apart, what that cost.
+// With ramps kept apart, what that cost; with --compare, its JSON object (ComparisonJson).
 std::string ReportLine(const ReportSubject& subject, const TableQuality& quality,
-                       const std::optional<RampCost>& ramps);
+                       const std::optional<RampCost>& ramps, const std::string& comparison = {});
 
 } // namespace kestrova::cli

@@ -16,7 +16,7 @@ std::string CalibrationRange() {
 } // namespace
 
 std::string HelpText() {
-    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] [--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] [--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] [--palette-format FORMAT] [--palette-index N] [--write-palette FILE [--no-image]] [-j N | --jobs N] PALETTE...
+    return R"(Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] [--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] [--ramps LIST] [--layout LAYOUT [--shades N]] [--blend PCT [--blend-mode alpha|add] [--blend-space srgb|linear]] [--compare FILE]] [--report FILE] [--report-image FILE] [--shading linear|oklab] [--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] [--palette-format FORMAT] [--palette-index N] [--write-palette FILE [--no-image]] [-j N | --jobs N] PALETTE...
 Draws the land-shading image of each palette file (256 colours) and saves it as a 256 x 64
 Windows bitmap beside the palette, its extension replaced by .bmp. With --table it saves
 instead the shading table of palette indices that palette engines shade with.
@@ -28,7 +28,8 @@ Options:
            CalibrationRange() + R"(
   -o, --output FILE     write the image to FILE exactly as given (one palette only);
                         without --format, a FILE ending in .png, .bmp or .raw (any
-                        case) says the format; "-o -" writes it to standard output
+                        case) says the format; "-o -" writes it to standard output;
+                        with --layout doom, a FILE ending in .wad is a PWAD
       --output-dir DIR  write each image into DIR, named after its palette
       --format bmp|png|raw
                         the file's format, named .bmp, .png or .raw after its palette:
@@ -48,6 +49,29 @@ Options:
       --fullbright LIST
                         columns the table leaves unshaded, whose indices no other
                         column chooses
+      --layout LAYOUT   the table's shape (default kestrova):
+                          kestrova  256 x 64, the colour in row 32
+                          doom      COLORMAP lump, 34 x 256: 32 light levels, the
+                                    inverse grey row and the fade colour's row
+                          quake     colormap.lmp, 64 x 256 and the fullbright count;
+                                    fullbright 224-255 unless --fullbright says
+                          build     PALETTE.DAT: the 6-bit palette, the shades and a
+                                    translucency table
+                        -d and -l do not apply to doom, quake and build; these and
+                        --blend tables are written raw unless --format or -o says
+      --shades N        with --layout build: the shade count, 1 to 64 (default 32)
+      --blend PCT       write the translucency table, 256 x 256, cell bg * 256 + fg
+                        the colour fg drawn at PCT percent (0 to 100) over bg; with
+                        --layout doom, -o NAME.wad holds it as TRANMAP; with --layout
+                        build, the file's translucency table (default 66)
+      --blend-mode alpha|add
+                        alpha (the default) mixes fg and bg; add adds PCT percent of
+                        fg to bg
+      --blend-space srgb|linear
+                        blend the sRGB values (the default) or in linear light
+      --compare FILE    add to the report how the table in FILE (raw, a lump, or a
+                        WAD's COLORMAP or TRANMAP) compares with ours; without -o
+                        only the report is written
       --report FILE     write how close each image or table came to its shades, one
                         JSON line a palette; "-" writes it to standard output
       --report-image FILE

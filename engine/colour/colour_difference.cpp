@@ -104,6 +104,16 @@ double SrgbToLinear(std::uint8_t component) {
 
 Oklab SrgbToOklab(ColorValue color) {
     const LinearRgb c = LinearOf(color);
+    return LinearLightToOklab(c.r, c.g, c.b);
+}
+
+Cielab SrgbToCielab(ColorValue color) {
+    const LinearRgb c = LinearOf(color);
+    return LinearLightToCielab(c.r, c.g, c.b);
+}
+
+Oklab LinearLightToOklab(double r, double g, double b) {
+    const LinearRgb c{r, g, b};
     const double l = std::cbrt(0.4122214708 * c.r + 0.5363325363 * c.g + 0.0514459929 * c.b);
     const double m = std::cbrt(0.2119034982 * c.r + 0.6806995451 * c.g + 0.1073969566 * c.b);
     const double s = std::cbrt(0.0883024619 * c.r + 0.2817188376 * c.g + 0.6299787005 * c.b);
@@ -112,8 +122,8 @@ Oklab SrgbToOklab(ColorValue color) {
             0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
-Cielab SrgbToCielab(ColorValue color) {
-    const LinearRgb c = LinearOf(color);
+Cielab LinearLightToCielab(double r, double g, double b) {
+    const LinearRgb c{r, g, b};
     const double x = 0.4124564 * c.r + 0.3575761 * c.g + 0.1804375 * c.b;
     const double y = 0.2126729 * c.r + 0.7151522 * c.g + 0.0721750 * c.b;
     const double z = 0.0193339 * c.r + 0.1191920 * c.g + 0.9503041 * c.b;

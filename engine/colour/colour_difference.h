@@ -24,6 +24,11 @@ double SrgbToLinear(std::uint8_t component);
 Oklab SrgbToOklab(ColorValue color);
 Cielab SrgbToCielab(ColorValue color);
 
+// The same of a colour in linear light, 0 to 1 each: for colours between the 0..255 steps. The
+// two above are these of their components' linear light.
+Oklab LinearLightToOklab(double r, double g, double b);
+Cielab LinearLightToCielab(double r, double g, double b);
+
 // Euclidean distance in OKLab.
 double DeltaEOk(const Oklab& x, const Oklab& y);
 

@@ -2,6 +2,8 @@
 
 #include "files/atomic_file.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 namespace {
@@ -32,9 +34,10 @@ struct BitmapLayout {
     std::uint16_t bitsPerPixel;
     std::uint32_t pixelBytes;
     std::uint32_t coloursUsed; // entries of the colour table; 0 when there is none
+    std::int32_t height = ShadingImage::Height;
 };
 
-// The file header and the 40-byte info header of a 256 x 64 bottom-up bitmap.
+// The file header and the 40-byte info header of a bottom-up bitmap 256 wide.
 void WriteHeaders(LittleEndianWriter& out, const BitmapLayout& layout) {
     // File header.
     out.U8('B');                 // 0 type "BM"
@@ -44,17 +47,17 @@ void WriteHeaders(LittleEndianWriter& out, const BitmapLayout& layout) {
     out.U16(0);                  // 8 reserved
     out.U32(layout.pixelOffset); // 10 offset of the pixels
     // Info header.
-    out.U32(40);                   // 14 info header size
-    out.I32(ShadingImage::Width);  // 18 width
-    out.I32(ShadingImage::Height); // 22 height, positive: rows bottom-up
-    out.U16(1);                    // 26 planes
-    out.U16(layout.bitsPerPixel);  // 28 bits per pixel
-    out.U32(0);                    // 30 compression: none
-    out.U32(layout.pixelBytes);    // 34 pixel bytes
-    out.I32(0);                    // 38 horizontal resolution
-    out.I32(0);                    // 42 vertical resolution
-    out.U32(layout.coloursUsed);   // 46 colours used
-    out.U32(0);                    // 50 important colours: all
+    out.U32(40);                  // 14 info header size
+    out.I32(ShadingImage::Width); // 18 width
+    out.I32(layout.height);       // 22 height, positive: rows bottom-up
+    out.U16(1);                   // 26 planes
+    out.U16(layout.bitsPerPixel); // 28 bits per pixel
+    out.U32(0);                   // 30 compression: none
+    out.U32(layout.pixelBytes);   // 34 pixel bytes
+    out.I32(0);                   // 38 horizontal resolution
+    out.I32(0);                   // 42 vertical resolution
+    out.U32(layout.coloursUsed);  // 46 colours used
+    out.U32(0);                   // 50 important colours: all
 }
 
 } // namespace
@@ -79,10 +82,19 @@ BitmapBytes EncodeBitmap(const ShadingImage& image) {
 IndexedBitmapBytes
 EncodeIndexedBitmap(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
                     const Palette& palette) {
+    const std::vector<std::uint8_t> encoded = EncodeIndexedRowsBitmap(cells, palette);
     IndexedBitmapBytes bytes{};
+    std::copy(encoded.begin(), encoded.end(), bytes.begin());
+    return bytes;
+}
+
+std::vector<std::uint8_t> EncodeIndexedRowsBitmap(std::span<const std::uint8_t> cells,
+                                                  const Palette& palette) {
+    const auto height = static_cast<int>(cells.size() / ShadingImage::Width);
+    std::vector<std::uint8_t> bytes(IndexedBitmapPixelOffset + cells.size());
     LittleEndianWriter out(bytes);
-    WriteHeaders(out, {IndexedBitmapFileSize, IndexedBitmapPixelOffset, 8, IndexedBitmapPixelBytes,
-                       PaletteEntryCount});
+    WriteHeaders(out, {static_cast<std::uint32_t>(bytes.size()), IndexedBitmapPixelOffset, 8,
+                       static_cast<std::uint32_t>(cells.size()), PaletteEntryCount, height});
     // 54 colour table.
     for (const PaletteEntry colour : palette) {
         out.U8(BlueOf(colour));
@@ -91,7 +103,7 @@ EncodeIndexedBitmap(std::span<const std::uint8_t, ShadingImage::PixelCount> cell
         out.U8(0);
     }
     // 1078 cells.
-    for (int y = ShadingImage::Height - 1; y >= 0; --y) {
+    for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < ShadingImage::Width; ++x)
             out.U8(cells[static_cast<std::size_t>(y) * ShadingImage::Width +
                          static_cast<std::size_t>(x)]);

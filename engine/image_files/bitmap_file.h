@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 
@@ -39,6 +40,10 @@ BitmapBytes EncodeBitmap(const ShadingImage& image);
 IndexedBitmapBytes
 EncodeIndexedBitmap(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
                     const Palette& palette);
+
+// The same of palette indices 256 a row, any whole number of rows.
+std::vector<std::uint8_t> EncodeIndexedRowsBitmap(std::span<const std::uint8_t> cells,
+                                                  const Palette& palette);
 
 // Writes the bitmap in place of fileName, atomically. Throws FileSaveError with the text to show.
 void SaveImage(const ShadingImage& image, const std::string& fileName);

@@ -55,14 +55,19 @@ std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const Co
 std::vector<std::uint8_t>
 EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
                  const Palette& palette) {
+    return EncodeIndexedRowsPng(cells, palette);
+}
+
+std::vector<std::uint8_t> EncodeIndexedRowsPng(std::span<const std::uint8_t> cells,
+                                               const Palette& palette) {
     std::array<std::uint8_t, PaletteEntryCount * 3> colourMap{};
     for (std::size_t i = 0; i < PaletteEntryCount; ++i) {
         colourMap[i * 3] = RedOf(palette[i]);
         colourMap[i * 3 + 1] = GreenOf(palette[i]);
         colourMap[i * 3 + 2] = BlueOf(palette[i]);
     }
-    return PngImage(ShadingImage::Width, ShadingImage::Height, colourMap.data())
-        .Encode(cells.data());
+    const auto height = static_cast<int>(cells.size() / ShadingImage::Width);
+    return PngImage(ShadingImage::Width, height, colourMap.data()).Encode(cells.data());
 }
 
 PngPicture DecodePng(std::span<const std::uint8_t> bytes) {

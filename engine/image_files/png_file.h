@@ -17,6 +17,10 @@ std::vector<std::uint8_t>
 EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
                  const Palette& palette);
 
+// Palette indices 256 a row, any whole number of rows, as EncodeIndexedPng writes them.
+std::vector<std::uint8_t> EncodeIndexedRowsPng(std::span<const std::uint8_t> cells,
+                                               const Palette& palette);
+
 // A picture of width x height colours, row 0 first, as an 8-bit RGB PNG: written by libpng on
 // Linux, by the Windows Imaging Component on Windows. An encoder failure, which only running out
 // of memory or a damaged system can cause, throws std::runtime_error.

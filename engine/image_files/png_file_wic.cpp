@@ -242,12 +242,18 @@ std::vector<std::uint8_t> EncodeRgbPng(int width, int height, std::span<const Co
 std::vector<std::uint8_t>
 EncodeIndexedPng(std::span<const std::uint8_t, ShadingImage::PixelCount> cells,
                  const Palette& palette) {
+    return EncodeIndexedRowsPng(cells, palette);
+}
+
+std::vector<std::uint8_t> EncodeIndexedRowsPng(std::span<const std::uint8_t> cells,
+                                               const Palette& palette) {
     // WIC's colours are 0xAARRGGBB; every entry is opaque.
     std::array<WICColor, PaletteEntryCount> colours{};
     for (std::size_t i = 0; i < PaletteEntryCount; ++i)
         colours[i] = 0xFF000000u | WICColor{RedOf(palette[i])} << 16 |
                      WICColor{GreenOf(palette[i])} << 8 | BlueOf(palette[i]);
-    return EncodeFrame(ShadingImage::Width, ShadingImage::Height, GUID_WICPixelFormat8bppIndexed,
+    const auto height = static_cast<int>(cells.size() / ShadingImage::Width);
+    return EncodeFrame(ShadingImage::Width, height, GUID_WICPixelFormat8bppIndexed,
                        ShadingImage::Width, std::vector<BYTE>(cells.begin(), cells.end()), colours);
 }
 

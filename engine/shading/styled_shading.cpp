@@ -83,17 +83,21 @@ class ChromaLine {
 // shows (1/255 of sRGB is at least 3e-4 of linear light).
 constexpr double EdgeTolerance = 1e-6;
 
-// The colour with its lightness and hue, and as much of its chroma as sRGB can show there: the
-// chroma is narrowed rather than each component clipped, which would change hue and lightness.
 ColorValue IntoSrgb(const Oklab& colour) {
+    return FromLinear(IntoSrgbLight(colour));
+}
+
+} // namespace
+
+LinearRgb IntoSrgbLight(const Oklab& colour) {
     if (colour.L <= 0.0)
-        return MakeColor(0, 0, 0);
+        return {0, 0, 0};
     if (colour.L >= 1.0)
-        return White;
+        return {1, 1, 1};
     const ChromaLine line(colour);
     Excess at = line.At(1.0);
     if (at.value <= 1e-9)
-        return FromLinear(at.light);
+        return at.light;
     // The grey (k = 0) is inside. Newton's method on the component that is farthest out finds
     // the edge in a few steps; a step leaving the bracket halves it instead.
     const double grey = colour.L * colour.L * colour.L;
@@ -116,10 +120,8 @@ ColorValue IntoSrgb(const Oklab& colour) {
         if (at.value >= -EdgeTolerance)
             break;
     }
-    return FromLinear(insideLight);
+    return insideLight;
 }
-
-} // namespace
 
 Rotation Rotation::Of(double degrees) {
     const double radians = degrees * std::numbers::pi / 180.0;

@@ -23,6 +23,11 @@ struct Rotation {
     }
 };
 
+// The colour with its lightness and hue, and as much of its chroma as sRGB can show there, in
+// linear light: the chroma is narrowed rather than each component clipped, which would change
+// hue and lightness.
+LinearRgb IntoSrgbLight(const Oklab& colour);
+
 // The shades of a style and two calibrations; what every column shares (each row's hue turn and
 // fade) is worked out once.
 class ShadeRecipe {

@@ -94,6 +94,21 @@ template <class Space> class LaneSet {
     // The lowest index among the nearest candidates to colour, whose coordinates are wanted.
     std::uint8_t Nearest(const lanes::Kernels& kernels, ColorValue colour,
                          const float wanted[3]) const {
+        return NearestBy(kernels, wanted, [colour] { return Space::Of(colour); });
+    }
+
+    // The same of a colour whose point is exact, wanted its coordinates in single precision
+    // within the lanes' error of it.
+    std::uint8_t NearestTo(const lanes::Kernels& kernels, const Point& exact,
+                           const float wanted[3]) const {
+        return NearestBy(kernels, wanted, [&exact] { return exact; });
+    }
+
+  private:
+    // exactOf gives the wanted colour's point, asked for only when a few candidates are left.
+    template <class ExactOf>
+    std::uint8_t NearestBy(const lanes::Kernels& kernels, const float wanted[3],
+                           ExactOf exactOf) const {
         std::array<float, 256 + lanes::MostLanes> squared;
         std::array<std::uint16_t, 256> kept;
         const std::size_t keptCount =
@@ -101,7 +116,7 @@ template <class Space> class LaneSet {
                          Rho, Traits::Eta, squared.data(), kept.data());
         if (keptCount == 1)
             return index_[kept[0]];
-        const Point exact = Space::Of(colour);
+        const Point exact = exactOf();
         matching::Nearest<typename Space::Distance> nearest;
         for (std::size_t k = 0; k < keptCount; ++k) {
             const std::uint8_t index = index_[kept[k]];
@@ -110,7 +125,6 @@ template <class Space> class LaneSet {
         return static_cast<std::uint8_t>(nearest.index);
     }
 
-  private:
     const std::array<Point, 256>& points_;
     std::size_t count_ = 0;
     std::array<std::vector<float>, 3> c_;

@@ -55,4 +55,9 @@ void CheckIndexList(const std::uint8_t* data, std::size_t size);
 // from, a refusal.
 void CheckShadeTable(const std::uint8_t* data, std::size_t size);
 
+// Byte 0 a table kind, byte 1 Build's shade count, the rest a file given to --compare: the cells
+// of the right count at the right place of the file, or of its last lump of that name in a WAD as
+// a plain search finds it; or a refusal, with no cells.
+void CheckComparedTable(const std::uint8_t* data, std::size_t size);
+
 } // namespace kestrova::fuzz

@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"slip_with_value",
                      {"--ouput=x.bmp", "p.dat"},
                      "unknown option '--ouput'; did you mean '--output'?"},
-        RejectedCase{"too_far_from_any", {"--shade", "p.dat"}, "unknown option '--shade'"},
+        RejectedCase{"too_far_from_any", {"--glow", "p.dat"}, "unknown option '--glow'"},
         RejectedCase{"unknown_short", {"-x", "p.dat"}, "unknown option '-x'"},
         RejectedCase{"flag_with_glued_text", {"-hx", "p.dat"}, "unknown option '-hx'"},
         RejectedCase{"flag_with_value", {"--help=yes"}, "option '--help' takes no value"},

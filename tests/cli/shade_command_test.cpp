@@ -394,7 +394,7 @@ TEST_P(ShadeCommandUsage, RefusesWithAHintAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShadeCommandUsage,
     ::testing::Values(
-        UsageCase{"unknown_option", {"a.dat", "--shade", "b.dat"}, "unknown option '--shade'"},
+        UsageCase{"unknown_option", {"a.dat", "--glow", "b.dat"}, "unknown option '--glow'"},
         UsageCase{"calibration_too_high",
                   {"a.dat", "-d", "6", "b.dat"},
                   "option '-d' needs a whole number from 0 to 5, not '6'"},
@@ -489,7 +489,9 @@ TEST_F(ShadeCommand, HelpShowsTheUsageAndWritesNothing) {
     const std::string usage =
         "Usage: kestrova-shade [-d N | --dark N] [-l N | --light N] [-o FILE | --output-dir DIR] "
         "[--format bmp|png|raw] [--table [--match MATCHER] [--exclude LIST] [--fullbright LIST] "
-        "[--ramps LIST]] [--report FILE] [--report-image FILE] [--shading linear|oklab] "
+        "[--ramps LIST] [--layout LAYOUT [--shades N]] [--blend PCT [--blend-mode alpha|add] "
+        "[--blend-space srgb|linear]] [--compare FILE]] [--report FILE] [--report-image FILE] "
+        "[--shading linear|oklab] "
         "[--hue-shift DEGREES] [--fade COLOR] [--preview FILE [--preview-colours RANGE]] "
         "[--palette-format FORMAT] [--palette-index N] [--write-palette FILE [--no-image]] "
         "[-j N | --jobs N] PALETTE...\n";

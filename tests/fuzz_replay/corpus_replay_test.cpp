@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         Corpus{"paintnet_palette", CheckPaintNetPalette}, Corpus{"ase_palette", CheckAsePalette},
         Corpus{"image_palette", CheckImagePalette}, Corpus{"playpal_palette", CheckPlaypalPalette},
         Corpus{"wad_palette", CheckWadPalette}, Corpus{"build_palette", CheckBuildPalette},
-        Corpus{"vga6_palette", CheckVga6Palette}),
+        Corpus{"vga6_palette", CheckVga6Palette}, Corpus{"compared_table", CheckComparedTable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

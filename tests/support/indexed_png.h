@@ -62,11 +62,11 @@ inline bool Read(png_structp png, png_infop info, Source& source, IndexedPng& re
         }
     }
     if (result.colourType != PNG_COLOR_TYPE_PALETTE || result.bitDepth != 8 ||
-        result.width != 256 || result.height != 64)
+        result.width != 256 || result.height == 0 || result.height > 256)
         return true; // the caller compares what was found
-    result.indices.resize(256 * 64);
-    std::array<png_bytep, 64> rows{};
-    for (std::size_t y = 0; y < rows.size(); ++y)
+    result.indices.resize(256 * std::size_t{result.height});
+    std::array<png_bytep, 256> rows{};
+    for (std::size_t y = 0; y < result.height; ++y)
         rows[y] = result.indices.data() + y * 256;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
