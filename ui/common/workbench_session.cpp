@@ -156,6 +156,7 @@ bool WorkbenchSession::Finished(std::uint64_t number, WorkbenchResult result) {
     if (number != newestJob_ || !pendingChoices_)
         return false;
     result_ = std::move(result);
+    shownJob_ = number;
     resultChoices_ = *pendingChoices_;
     resultOptions_ = pendingOptions_;
     view_.ShowResult();

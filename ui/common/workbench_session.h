@@ -121,6 +121,8 @@ class WorkbenchSession {
     const std::optional<WorkbenchResult>& Result() const { return result_; }
     const Palette& CurrentPalette() const { return palette_; }
     std::uint64_t NewestJob() const { return newestJob_; }
+    // The job whose result is shown; NewestJob once the views are up to date.
+    std::uint64_t ShownJob() const { return shownJob_; }
 
   private:
     // Takes the choices when the command line would, and starts their work.
@@ -142,7 +144,7 @@ class WorkbenchSession {
     std::optional<WorkbenchResult> result_;
     WorkbenchChoices resultChoices_;
     cli::ShadeOptions resultOptions_;
-    std::uint64_t pendingJob_ = 0;
+    std::uint64_t shownJob_ = 0;
     std::optional<WorkbenchChoices> pendingChoices_;
     cli::ShadeOptions pendingOptions_;
 };

@@ -205,9 +205,11 @@ TEST_F(WorkbenchTest, NewestSettingsWin) {
     const int results = view.results;
     EXPECT_FALSE(session.Finished(older->number, RunWorkbenchJob(*older)));
     EXPECT_EQ(view.results, results);
+    EXPECT_NE(session.ShownJob(), session.NewestJob());
     EXPECT_TRUE(session.Finished(newer->number, RunWorkbenchJob(*newer)));
     EXPECT_FALSE(session.Finished(older->number, RunWorkbenchJob(*older)));
     EXPECT_EQ(view.results, results + 1);
+    EXPECT_EQ(session.ShownJob(), newer->number);
     EXPECT_EQ(FirstDifference(session.Result()->products.image, EngineImage(palette, 1, 3)), "");
 }
 
