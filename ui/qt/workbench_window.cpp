@@ -364,6 +364,7 @@ void TWorkbench::ShowNoPalette(const std::string& text) {
 }
 
 void TWorkbench::Start(std::shared_ptr<const ui::WorkbenchJob> job) {
+    lastJob_ = job;
     worker_->Post(std::move(job));
 }
 

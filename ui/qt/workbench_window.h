@@ -60,6 +60,9 @@ class TWorkbench : public QWidget, private kestrova::ui::WorkbenchView {
     QPushButton* SaveReportButton;
     QPushButton* CopyButton;
 
+    // The job handed to the worker last, for the benchmark that times the engine alone on it.
+    const std::shared_ptr<const kestrova::ui::WorkbenchJob>& LastJob() const { return lastJob_; }
+
     // The calibration boxes show a change made in the main window.
     void CalibrationsChanged(const kestrova::ui::Calibrations& calibrations);
 
@@ -88,5 +91,6 @@ class TWorkbench : public QWidget, private kestrova::ui::WorkbenchView {
     void ChooseFade();
 
     std::shared_ptr<kestrova::qt::WorkbenchWorker> worker_;
+    std::shared_ptr<const kestrova::ui::WorkbenchJob> lastJob_;
     bool showingCalibrations_ = false;
 };
