@@ -428,6 +428,20 @@ class Parser {
             return std::string(fullbrightGiven_ ? "options '--exclude' and '--fullbright' leave"
                                                 : "option '--exclude' leaves") +
                    " no index to choose from";
+        // A ramp whose every index is excluded or fullbright leaves its columns nothing.
+        TableOptions withRamps = options.table;
+        withRamps.columnCandidates = options.styles.rampCandidates;
+        if (!LeavesCandidates(withRamps)) {
+            std::vector<std::string> names;
+            if (excludeGiven_)
+                names.push_back("'--exclude'");
+            if (fullbrightGiven_)
+                names.push_back("'--fullbright'");
+            std::string text = "options ";
+            for (const std::string& name : names)
+                text += name + (names.size() == 2 && name == names[0] ? ", " : " and ");
+            return text + "'--ramps' leave no index to choose from";
+        }
         return std::nullopt;
     }
 

@@ -1,5 +1,6 @@
 #include "shade_run.h"
 
+#include "deliver.h"
 #include "engine_output.h"
 #include "files/atomic_file.h"
 #include "files/path_name.h"
@@ -13,13 +14,12 @@
 #include "palette_notes.h"
 #include "preview_output.h"
 #include "save_group.h"
+#include "shade_products.h"
 #include "shading/shading_image.h"
-#include "shading/styled_shading.h"
 #include "standard_output.h"
 #include "table_encoding.h"
 #include "table_report.h"
 #include "tables/quality_heat_map.h"
-#include "tables/ramp_cost.h"
 #include "tables/shade_table.h"
 #include "tables/table_quality.h"
 #include "usage_text.h"
@@ -34,38 +34,6 @@
 namespace kestrova::cli {
 
 namespace {
-
-std::string Quoted(const std::filesystem::path& path) {
-    return "\"" + NameFromPath(path) + "\"";
-}
-
-// Writes one output of a palette, or says why it is not written.
-void Deliver(const std::string& paletteName, const OutputTarget& target,
-             std::span<const std::uint8_t> bytes, OutputGuard& guard, SaveGroup& group) {
-    if (target.toStandardOutput) {
-        if (!WriteStandardOutput(bytes))
-            group.Fail(paletteName, StreamWriteErrorMessage);
-        return;
-    }
-    OutputCheck check = guard.Check(target.file);
-    if (check.conflict == OutputConflict::Pending) {
-        // Whether the earlier file got there decides; it is settled first.
-        group.Settle();
-        check = guard.Check(target.file);
-    }
-    switch (check.conflict) {
-    case OutputConflict::None:
-    case OutputConflict::Pending:
-        break;
-    case OutputConflict::ReplacesPalette:
-        return group.Fail(paletteName,
-                          "Output " + Quoted(target.file) + " would replace a palette");
-    case OutputConflict::AlreadyWritten:
-        return group.Fail(paletteName,
-                          "Output " + Quoted(target.file) + " was already written by this run");
-    }
-    group.Save(paletteName, target.file, check, bytes);
-}
 
 OutputTarget TargetNamed(const std::string& output) {
     return output == "-" ? OutputTarget{true, {}} : OutputTarget{false, PathFromName(output)};
@@ -107,55 +75,48 @@ void WriteShading(const std::string& paletteName, const Palette& palette,
         [&](std::string failure) { work.Fail(std::move(failure)); }};
     if (options.writeTable && (options.layout != Layout::Kestrova || options.blend))
         return WriteEngineTable(paletteName, palette, options, outputs, work.reportLine);
-    ShadingImage image;
-    GenerateShading(palette, options.darkCalibration, options.lightCalibration,
-                    options.styles.style, image, [] {});
-    std::optional<ShadeTable> table;
-    if (options.writeTable) {
-        TableOptions tableOptions = options.table;
-        tableOptions.columnCandidates = options.styles.rampCandidates;
-        table = MakeShadeTable(image, palette, tableOptions);
-    }
-    if (options.writeImage && (!table || WritesTableFile(options)))
+    const bool report = !options.reportOutput.empty();
+    const ShadeProducts made =
+        MakeShadeProducts(palette, options, land,
+                          {.preview = !options.styles.preview.empty(),
+                           .quality = report || !options.reportImageOutput.empty(),
+                           .rampCost = report});
+    if (options.writeImage && (!made.table || WritesTableFile(options)))
         work.Deliver(OutputFor(paletteName, options),
-                     table ? EncodeTable(*table, palette, options.imageFormat)
-                           : EncodeImage(image, options.imageFormat));
-    if (!options.styles.preview.empty()) {
-        const PreviewImage preview =
-            table ? DrawPreview(land, *table, palette) : DrawPreview(land, image);
-        work.Deliver({false, PreviewFor(paletteName, options)}, EncodePreview(preview));
-    }
-    if (options.reportOutput.empty() && options.reportImageOutput.empty())
+                     made.table ? EncodeTable(*made.table, palette, options.imageFormat)
+                                : EncodeImage(made.image, options.imageFormat));
+    if (made.preview)
+        work.Deliver({false, PreviewFor(paletteName, options)}, EncodePreview(*made.preview));
+    if (!made.quality)
         return;
-    const TableQuality quality = table ? MeasureTable(image, palette, *table) : MeasureImage(image);
     std::optional<TableComparison> comparison;
     EngineTable asEngine;
     std::optional<EngineQuality> ours;
-    if (table && !options.compare.empty()) {
-        asEngine = {
-            ShadingImage::Height, ShadingImage::Height, false, {table->begin(), table->end()}, {}};
-        for (const ColorValue pixel : image.Pixels())
+    if (made.table && !options.compare.empty()) {
+        asEngine = {ShadingImage::Height,
+                    ShadingImage::Height,
+                    false,
+                    {made.table->begin(), made.table->end()},
+                    {}};
+        for (const ColorValue pixel : made.image.Pixels())
             asEngine.wanted.push_back(PreciseOf(pixel));
         ours = MeasureEngineTable(asEngine, palette, asEngine.cells);
         comparison = CompareWithFile(options, asEngine, palette, *ours, outputs);
         if (!comparison)
             return;
     }
-    if (!options.reportOutput.empty()) {
+    if (report) {
         const std::optional<Matcher> matcher =
-            table ? std::optional(options.table.matcher) : std::nullopt;
-        std::optional<RampCost> ramps;
-        if (table && !options.styles.rampCandidates.empty())
-            ramps = MeasureRampCost(image, palette, MakeShadeTable(image, palette, options.table),
-                                    *table);
-        work.reportLine = ReportLine(
-            {paletteName, matcher, options.darkCalibration, options.lightCalibration}, quality,
-            ramps, comparison ? ComparisonJson(options.compare, *comparison) : std::string());
+            made.table ? std::optional(options.table.matcher) : std::nullopt;
+        work.reportLine =
+            ReportLine({paletteName, matcher, options.darkCalibration, options.lightCalibration},
+                       *made.quality, made.rampCost,
+                       comparison ? ComparisonJson(options.compare, *comparison) : std::string());
     }
     if (!options.reportImageOutput.empty())
         work.Deliver(TargetNamed(options.reportImageOutput),
                      comparison ? EngineReportImage(asEngine, *ours, comparison)
-                                : EncodePng(HeatMap(quality)));
+                                : EncodePng(HeatMap(*made.quality)));
 }
 
 // The preview's land for each range of colours, worked out once per run however many palettes

@@ -529,6 +529,14 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"excluded_and_fullbright_leave_nothing",
                      {"--table", "--exclude", "0-127", "--fullbright", "128-255", "a.dat"},
                      "options '--exclude' and '--fullbright' leave no index to choose from"},
+        RejectedCase{"ramp_wholly_excluded",
+                     {"--table", "--ramps", "16", "--exclude", "16-31", "a.dat"},
+                     "options '--exclude' and '--ramps' leave no index to choose from"},
+        RejectedCase{
+            "ramp_wholly_excluded_or_fullbright",
+            {"--table", "--ramps", "0-3,4-7", "--exclude", "4-5", "--fullbright", "6-7", "a.dat"},
+            "options '--exclude', '--fullbright' and '--ramps' leave no index to choose "
+            "from"},
         RejectedCase{"table_with_no_image",
                      {"--table", "--no-image", "--write-palette", "p.dat", "a.gpl"},
                      "options '--no-image' and '--table' cannot be used together"},

@@ -54,6 +54,11 @@ inline constexpr ControlDesign Label2Design{
 inline constexpr ControlDesign Label1Design{
     "Label1", 95, 107, 206, 13, "Calibrations 0 to 5: dark, light", "", NoTabOrder, false};
 
+// Opens the shading workbench from anywhere in the main window, in the portable text of a key.
+inline constexpr std::string_view WorkbenchShortcut = "Ctrl+B";
+// Label1's line in a window that has the workbench, which says how to open it.
+inline constexpr std::string_view Label1WithWorkbench = "Calibrations 0-5; workbench: Ctrl+B";
+
 inline constexpr std::array<const ControlDesign*, 9> ControlsDesign{
     &Button1Design, &SpinEdit1Design,    &SpinEdit2Design, &Button2Design, &Button3Design,
     &Image1Design,  &ProgressBar1Design, &Label2Design,    &Label1Design};

@@ -52,6 +52,10 @@ void WindowSession::LoadPalette(const std::string& fileName) {
         return;
     ClearImage(image_);
     view_.ImageChanged();
+    loadedName_ = fileName;
+    coloursGiven_ = result.colourCount;
+    if (loaded_)
+        loaded_();
     if (result.colourCount < PaletteEntryCount)
         view_.ShowNotice(FewColoursNotice(result.colourCount));
     else if (result.paletteCount > 1)

@@ -12,6 +12,7 @@
 #include "shading/shading_image.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +103,13 @@ class WindowSession {
     // The window closed: the message loop ends, during a generation only once it has ended.
     void Close();
 
+    // Called after each successful load, for the windows that show the same palette.
+    void OnPaletteLoaded(std::function<void()> loaded) { loaded_ = std::move(loaded); }
+    // The name of the palette loaded last, and how many colours its file gave; empty and 0 until
+    // the first successful load.
+    const std::string& LoadedPaletteName() const { return loadedName_; }
+    std::size_t ColoursGiven() const { return coloursGiven_; }
+
     const kestrova::Palette& Palette() const { return palette_; }
     // None until the first successful load.
     const std::optional<ShadingImage>& Image() const { return image_; }
@@ -121,6 +129,9 @@ class WindowSession {
     bool openPaletteEnabled_ = true;
     bool generating_ = false;
     bool closeRequested_ = false;
+    std::string loadedName_;
+    std::size_t coloursGiven_ = 0;
+    std::function<void()> loaded_;
 };
 
 } // namespace kestrova::ui

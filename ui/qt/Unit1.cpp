@@ -4,19 +4,24 @@
 #include "ui/qt/application.h"
 #include "ui/qt/file_drop_target.h"
 #include "ui/qt/paint_pacer.h"
+#include "ui/qt/workbench_window.h"
 #include "window_design.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -135,6 +140,7 @@ TForm2::TForm2()
     Design(Button3, ui::Button3Design);
     Design(Label1, ui::Label1Design);
     Design(Label2, ui::Label2Design);
+    Label1->setText(Text(ui::Label1WithWorkbench));
     for (QLabel* label : {Label1, Label2})
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -167,12 +173,74 @@ TForm2::TForm2()
     ConnectClick(Button2, this, &TForm2::Button2Click);
     ConnectClick(Button3, this, &TForm2::Button3Click);
 
+    // The workbench: double-click on the image, its context menu, or the shortcut from anywhere
+    // in the window.
+    const QKeySequence workbenchKey(Text(ui::WorkbenchShortcut));
+    ImageMenu = new QMenu(this);
+    QAction* workbench = ImageMenu->addAction(QStringLiteral("Shading &Workbench…"));
+    workbench->setShortcut(workbenchKey);
+    connect(workbench, &QAction::triggered, this, [this] { OpenWorkbench(); });
+    new QShortcut(workbenchKey, this, this, [this] { OpenWorkbench(); });
+    new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this, this,
+                  [this] { ImageMenu->popup(Image1->mapToGlobal(Image1->rect().center())); });
+    connect(Image1, &TImage::DoubleClicked, this, [this] { OpenWorkbench(); });
+    Session.OnPaletteLoaded([this] {
+        if (Workbench)
+            Workbench->Session.SetPalette(Session.LoadedPaletteName(), Session.Palette(),
+                                          Session.ColoursGiven());
+    });
+    for (TSpinEdit* box : {SpinEdit1, SpinEdit2})
+        connect(box, &TSpinEdit::TextChanged, this, [this] {
+            if (Workbench)
+                Workbench->CalibrationsChanged(WithinLimits());
+        });
+
     new PaintPacer(this);
     // Asked again once the drop is over, in case something started meanwhile.
     new FileDropTarget(
         this, [this](const auto& files) { return Session.AcceptsDrop(files); },
         [this](const auto& files) { Application->CallHandler([&] { Session.Drop(files); }); });
     FormCreate(this);
+}
+
+ui::Calibrations TForm2::WithinLimits() const {
+    const auto within = [](int value) {
+        return std::clamp(value, ui::CalibrationRules.MinValue(), ui::CalibrationRules.MaxValue());
+    };
+    return {within(SpinEdit1->Value()), within(SpinEdit2->Value())};
+}
+
+void TForm2::OpenWorkbench() {
+    if (!Workbench) {
+        // A window of its own, deleted with the main window.
+        Workbench = new TWorkbench(this);
+        Workbench->setFont(font());
+        Workbench->setAttribute(Qt::WA_DeleteOnClose, false);
+        Workbench->Session.SetCalibrations(WithinLimits());
+        if (!Session.LoadedPaletteName().empty())
+            Workbench->Session.SetPalette(Session.LoadedPaletteName(), Session.Palette(),
+                                          Session.ColoursGiven());
+        connect(Workbench, &TWorkbench::CalibrationsEdited, this, [this](int dark, int light) {
+            if (SpinEdit1->Value() != dark)
+                SpinEdit1->SetValue(dark);
+            if (SpinEdit2->Value() != light)
+                SpinEdit2->SetValue(light);
+        });
+        connect(Workbench, &TWorkbench::OpenPaletteClicked, this,
+                [this] { Application->CallHandler([&] { Session.OpenPalette(); }); });
+    }
+    Workbench->show();
+    Workbench->raise();
+    Workbench->activateWindow();
+}
+
+void TForm2::contextMenuEvent(QContextMenuEvent* event) {
+    // The right button on the image, or the menu key anywhere in the window.
+    if (event->reason() == QContextMenuEvent::Mouse && !Image1->geometry().contains(event->pos()))
+        return;
+    ImageMenu->popup(event->reason() == QContextMenuEvent::Mouse
+                         ? event->globalPos()
+                         : Image1->mapToGlobal(Image1->rect().center()));
 }
 
 void TForm2::FormCreate(QObject*) {

@@ -15,6 +15,9 @@
 #include <string>
 
 class QCloseEvent;
+class QContextMenuEvent;
+class QMenu;
+class TWorkbench;
 class QFileDialog;
 class QLabel;
 class QPushButton;
@@ -36,6 +39,13 @@ class TForm2 : public QWidget, private kestrova::ui::WindowView {
     TSpinEdit* SpinEdit1;
     TSpinEdit* SpinEdit2;
     kestrova::ui::WindowSession Session;
+    // The shading workbench, made when first opened.
+    TWorkbench* Workbench = nullptr;
+    // The image's context menu, with the workbench in it.
+    QMenu* ImageMenu;
+
+    // Opens the workbench, or brings it to the front.
+    void OpenWorkbench();
 
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
@@ -47,8 +57,12 @@ class TForm2 : public QWidget, private kestrova::ui::WindowView {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // The calibrations as the boxes read, brought within the limits.
+    kestrova::ui::Calibrations WithinLimits() const;
+
     std::optional<std::string> AskPaletteName(const std::string& proposed) override;
     std::optional<kestrova::ui::ChosenSave>
     AskImageName(const std::string& proposed, kestrova::ui::SaveType proposedType) override;

@@ -38,3 +38,7 @@ void TImage::paintEvent(QPaintEvent*) {
     painter.drawImage(QRect(0, 0, kestrova::ShadingImage::Width, kestrova::ShadingImage::Height),
                       Picture());
 }
+
+void TImage::mouseDoubleClickEvent(QMouseEvent*) {
+    emit DoubleClicked();
+}

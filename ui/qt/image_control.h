@@ -27,8 +27,12 @@ class TImage : public QWidget {
     // The bitmap as it is shown: 256 x 64, red, green and blue of every pixel.
     QImage Picture() const;
 
+  signals:
+    void DoubleClicked();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     const std::optional<kestrova::ShadingImage>* bitmap_ = &none_;

@@ -27,6 +27,7 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent), keyRepeat_(thi
     keyRepeat_.setSingleShot(true);
     keyRepeat_.setTimerType(Qt::PreciseTimer);
     connect(&keyRepeat_, &QTimer::timeout, this, &TSpinEdit::RepeatKey);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::TextChanged);
 }
 
 int TSpinEdit::Value() const {

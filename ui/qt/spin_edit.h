@@ -37,6 +37,8 @@ class TSpinEdit : public QAbstractSpinBox {
   signals:
     // A key that typing does not accept was refused with a beep.
     void KeyRefused();
+    // The text changed, typed, stepped or set: Value may read differently now.
+    void TextChanged();
 
   protected:
     StepEnabled stepEnabled() const override;
