@@ -24,6 +24,7 @@ run: build
 	$(BUILD_DIR)/ui/qt/kestrova-land-shading
 
 test: build
+	tools/install-deps test
 	ctest --preset default --test-dir $(BUILD_DIR) -j $(JOBS)
 
 # The Linux benchmarks, then the Windows window's under Wine where the Windows build exists.
@@ -33,7 +34,7 @@ bench: build
 
 # Every test again, with AddressSanitizer and UndefinedBehaviorSanitizer in every program.
 sanitize:
-	tools/install-deps build sanitize
+	tools/install-deps build test sanitize
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)

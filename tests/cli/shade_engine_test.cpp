@@ -389,5 +389,28 @@ TEST_F(ShadeEngine, ReportLeavesTheSpecialRowsOutAndSaysSo) {
     EXPECT_TRUE(lines[0].contains("lightness_reversals"));
 }
 
+#ifndef _WIN32
+// The COLORMAP a free Doom-engine game ships, made by the community's generator from its own
+// PLAYPAL: --layout doom --match rgb gives it byte for byte. Debian's freedoom package, which
+// make test installs.
+TEST_F(ShadeEngine, DoomLayoutIsTheColormapFreedoomShips) {
+    const std::string wad = "/usr/share/games/doom/freedoom2.wad";
+    ASSERT_TRUE(std::filesystem::exists(wad)) << wad << " is missing: tools/install-deps test";
+    const Bytes shipped = Lump(testing_support::ReadBytes(wad), "COLORMAP");
+    ASSERT_EQ(shipped.size(), 34u * 256);
+
+    const ChildOutcome run =
+        Run({"--table", "--layout", "doom", "--match", "rgb", "-o", "colormap.lmp", wad});
+
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const Bytes ours = Read("colormap.lmp");
+    ASSERT_EQ(ours.size(), shipped.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        differing += ours[i] != shipped[i];
+    EXPECT_EQ(differing, 0u) << "cells that differ from the shipped COLORMAP";
+}
+#endif
+
 } // namespace
 } // namespace kestrova
