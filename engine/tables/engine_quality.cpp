@@ -11,24 +11,6 @@ namespace {
 
 constexpr std::size_t Columns = 256;
 
-DistanceSummary Summarise(std::vector<double> distances) {
-    DistanceSummary summary;
-    if (distances.empty())
-        return summary;
-    double sum = 0;
-    for (const double distance : distances) {
-        sum += distance;
-        summary.max = std::max(summary.max, distance);
-    }
-    summary.mean = sum / static_cast<double>(distances.size());
-    // Nearest rank, as the Kestrova table's report gives it.
-    const std::size_t rank = (95 * distances.size() + 99) / 100;
-    const auto at = distances.begin() + static_cast<std::ptrdiff_t>(rank - 1);
-    std::nth_element(distances.begin(), at, distances.end());
-    summary.p95 = *at;
-    return summary;
-}
-
 } // namespace
 
 EngineQuality MeasureEngineTable(const EngineTable& table, const Palette& palette,

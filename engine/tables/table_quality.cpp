@@ -14,22 +14,6 @@ constexpr std::size_t CellIndex(int x, int y) {
     return static_cast<std::size_t>(y) * ShadingImage::Width + static_cast<std::size_t>(x);
 }
 
-DistanceSummary Summarise(std::vector<double> distances) {
-    DistanceSummary summary;
-    double sum = 0;
-    for (const double distance : distances) {
-        sum += distance;
-        summary.max = std::max(summary.max, distance);
-    }
-    summary.mean = sum / static_cast<double>(distances.size());
-    // Nearest rank: the smallest value that at least 95 % of the values do not exceed.
-    const std::size_t rank = (95 * distances.size() + 99) / 100;
-    const auto at = distances.begin() + static_cast<std::ptrdiff_t>(rank - 1);
-    std::nth_element(distances.begin(), at, distances.end());
-    summary.p95 = *at;
-    return summary;
-}
-
 // Conversions of a colour, worked out once however many cells show it.
 class ColourSpaces {
   public:
@@ -91,6 +75,24 @@ TableQuality Measure(const ShadingImage& wanted, const ShadingImage& chosen, boo
 }
 
 } // namespace
+
+DistanceSummary Summarise(std::vector<double> distances) {
+    DistanceSummary summary;
+    if (distances.empty())
+        return summary;
+    double sum = 0;
+    for (const double distance : distances) {
+        sum += distance;
+        summary.max = std::max(summary.max, distance);
+    }
+    summary.mean = sum / static_cast<double>(distances.size());
+    // Nearest rank: the smallest value that at least 95 % of the values do not exceed.
+    const std::size_t rank = (95 * distances.size() + 99) / 100;
+    const auto at = distances.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+    std::nth_element(distances.begin(), at, distances.end());
+    summary.p95 = *at;
+    return summary;
+}
 
 TableQuality MeasureTable(const ShadingImage& wanted, const Palette& palette,
                           std::span<const std::uint8_t, ShadingImage::PixelCount> cells) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace kestrova {
 
@@ -30,6 +31,9 @@ struct TableQuality {
     // Each cell's Euclidean distance in OKLab, row 0 first.
     std::array<double, ShadingImage::PixelCount> deltaEOkOfCell{};
 };
+
+// The mean, 95th percentile by nearest rank and maximum of some distances; all 0 for none.
+DistanceSummary Summarise(std::vector<double> distances);
 
 // The cells of a table (row 0 first) against the image of the shades they were chosen for.
 TableQuality MeasureTable(const ShadingImage& wanted, const Palette& palette,
