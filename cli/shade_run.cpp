@@ -230,15 +230,8 @@ ExitStatus RunShade(const ShadeOptions& options, std::ostream& errors) {
         errors << UsageErrorText(*problem);
         return ExitStatus::UsageError;
     }
-#ifdef _WIN32
-    // The Windows build works on one palette at a time for now: its worker threads crashed under
-    // Wine (a read of address -1, with 3 and with 16 threads), a fault not yet found. -j is
-    // accepted and changes nothing there.
-    const unsigned jobs = 1;
-#else
     const unsigned jobs =
         options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-#endif
     OutputGuard guard(options.palettes);
     SaveGroup group(guard, errors);
     std::string report;

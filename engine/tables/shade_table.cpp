@@ -5,6 +5,7 @@
 #include "tables/column_parts.h"
 #include "tables/lane_search.h"
 #include "tables/match_spaces.h"
+#include "tables/scratch_pool.h"
 
 #include <algorithm>
 #include <array>
@@ -269,25 +270,25 @@ ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const Tab
         }
     }
 
-    // Kept from one table to the next on each thread: fresh ones cost more in the system's page
-    // faults than the search does.
-    thread_local DistinctShades shades;
-    thread_local matching::LaneCoordinates<Space> shadeAt;
-    thread_local std::vector<std::vector<std::int16_t>> answers;
-    shades.Take(image, options);
-    shadeAt.Assign(kernels, shades.Colours().data(), shades.Colours().size());
+    struct Scratch {
+        DistinctShades shades;
+        matching::LaneCoordinates<Space> shadeAt;
+        std::vector<std::vector<std::int16_t>> answers;
+    };
+    // Never destroyed: a thread still making a table while the program ends can give back its own.
+    static auto& pool = *new ScratchPool<Scratch>;
+    const auto scratch = pool.Borrow();
+    scratch->shades.Take(image, options);
+    scratch->shadeAt.Assign(kernels, scratch->shades.Colours().data(),
+                            scratch->shades.Colours().size());
 
     ShadeTable table{};
     // The shades and their coordinates are shared, read only; each part of the columns writes
-    // only its own cells and keeps answers of its own. A thread_local named in another thread is
-    // that thread's own, so the parts are handed this thread's by reference.
-    const DistinctShades& theShades = shades;
-    const matching::LaneCoordinates<Space>& theShadeAt = shadeAt;
-    std::vector<std::vector<std::int16_t>>& callersAnswers = answers;
+    // only its own cells and keeps answers of its own.
     FillColumnsInParts(Columns, options.threads, [&](unsigned part, int first, int end) {
         std::vector<std::vector<std::int16_t>> ownAnswers;
-        LaneColumns<Space>(first, end, options, setOfColumn, laneSets, kernels, theShades,
-                           theShadeAt, part == 0 ? callersAnswers : ownAnswers, table);
+        LaneColumns<Space>(first, end, options, setOfColumn, laneSets, kernels, scratch->shades,
+                           scratch->shadeAt, part == 0 ? scratch->answers : ownAnswers, table);
     });
     return table;
 }
