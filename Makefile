@@ -61,12 +61,16 @@ package: build
 # run under Wine. The Wine prefix is made before the build: test programs starting together would
 # race to make it. Its windows are unmanaged, which without a window manager closes a dialog in
 # well under a second instead of about two; Wine's own fonts (Tahoma, and Marlett for the caption
-# buttons) are put where a prefix started as wine64 finds them.
+# buttons) are put where a prefix started as wine64 finds them. A program that crashes ends there
+# with its fault as its status: the debugger the prefix names cannot start, whereas Wine's own
+# would wait for a click on its crash window, or without that window end the program with status 0.
+# The tests run with one wineserver kept up throughout (tools/with-wineserver).
 WINDOWS_DIR = build-windows
 WINE_PREFIX = $(CURDIR)/$(WINDOWS_DIR)/wine
 WINE = env WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all /usr/lib/wine/wine64
 # Waits until the prefix's wineserver has ended, so a run starts with no desktop left behind.
 WINESERVER = env WINEPREFIX=$(WINE_PREFIX) /usr/lib/wine/wineserver
+WITH_WINESERVER = env WINEPREFIX=$(WINE_PREFIX) tools/with-wineserver
 CONFIGURE_WINDOWS = cmake --preset windows -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 WINE_ON_XVFB = xvfb-run -a -s "-screen 0 1280x1024x24" $(WINE)
 WINE_PREFIX_READY = $(WINE_PREFIX)/kestrova-prefix-ready
@@ -79,6 +83,7 @@ $(WINE_PREFIX_READY):
 	mkdir -p $(WINDOWS_DIR)
 	$(WINE) wineboot --init
 	$(WINE) reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
+	$(WINE) reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d 'no-debugger %ld %ld' /f
 	cp /usr/share/wine/fonts/*.ttf $(WINE_PREFIX)/drive_c/windows/Fonts/
 	touch $@
 
@@ -88,7 +93,7 @@ windows-configure:
 test-windows: windows-prefix windows-configure
 	cmake --build --preset windows -j $(JOBS)
 	$(WINESERVER) -w
-	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" $(WITH_WINESERVER) ctest --preset windows -j $(JOBS)
 
 # The Windows setup program and zip, in build-windows/packages, then checked under Wine on Xvfb:
 # their README and version, an install gone through page by page and its Run box, the installed
