@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using kestrova::ShadingImage;
@@ -149,6 +150,41 @@ class WorkbenchTest : public QObject {
         QTest::keyClick(Form2, Qt::Key_B, Qt::ControlModifier);
         QVERIFY(bench->isVisible());
         QCOMPARE(Form2->Workbench, bench);
+    }
+
+    // From the keyboard the image's menu opens at the image: Shift+F10 as typed, even from a box
+    // with a menu of its own; the menu key as the context menu event X's keyboard handling makes
+    // of it (the key never reaches a window as a key), sent where it goes, the focused control,
+    // here one without a menu of its own.
+    void MenuKeyAndShiftF10ShowTheImageMenu() {
+        QVERIFY(Load());
+        const QPoint imageCentre = Form2->Image1->mapToGlobal(Form2->Image1->rect().center());
+        struct Press {
+            QWidget* focus;
+            std::function<void()> press;
+        };
+        const Press presses[] = {
+            {Form2->SpinEdit1,
+             [] { QTest::keyClick(Form2->windowHandle(), Qt::Key_F10, Qt::ShiftModifier); }},
+            {Form2->Button1, [] {
+                 QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                           Form2->Button1->mapToGlobal(QPoint(1, 1)));
+                 QApplication::sendEvent(Form2->Button1, &menuKey);
+             }}};
+        for (const Press& press : presses) {
+            QVERIFY(Reactivate(Form2));
+            press.focus->setFocus();
+            QVERIFY(!Form2->ImageMenu->isVisible());
+            press.press();
+            QVERIFY(QTest::qWaitFor([] { return Form2->ImageMenu->isVisible(); }, 5000));
+            QVERIFY(Form2->ImageMenu->geometry().contains(imageCentre));
+            QTest::keyClick(Form2->ImageMenu, Qt::Key_Down);
+            QTest::keyClick(Form2->ImageMenu, Qt::Key_Return);
+            QVERIFY(QTest::qWaitFor(
+                [] { return Form2->Workbench && Form2->Workbench->isVisible(); }, 5000));
+            QVERIFY(!Form2->ImageMenu->isVisible());
+            Form2->Workbench->hide();
+        }
     }
 
     void CalibrationsAreOneValueInBothWindows() {
