@@ -102,9 +102,10 @@ std::string EngineName(const EngineKind& kind, const BenchedPalette& benched,
 }
 
 void EngineTableBench(benchmark::State& state, const BenchedPalette& benched,
-                      const EngineKind& kind, PreciseSearch search) {
+                      const EngineKind& kind, PreciseSearch search, unsigned threads = 1) {
     const Palette palette = benched.make();
-    const TableOptions options;
+    TableOptions options;
+    options.threads = threads;
     for (auto _ : state) {
         EngineTable table = kind.layout ? MakeEngineTable(*kind.layout, palette, {}, options,
                                                           DefaultBuildShades, search)
@@ -187,6 +188,13 @@ int main(int argc, char** argv) {
                          [&benched, &kind, search](benchmark::State& s) {
                              EngineTableBench(s, benched, kind, search);
                          });
+    // One translucency table with its cells on every core, as the window asks for it.
+    for (const BenchedPalette& benched : Palettes)
+        Register(std::string("EngineThreads/blend66/") + benched.name + "/oklab",
+                 [&benched](benchmark::State& s) {
+                     EngineTableBench(s, benched, EngineKinds[3], PreciseSearch::Lanes,
+                                      std::max(1u, std::thread::hardware_concurrency()));
+                 });
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -277,6 +285,13 @@ int main(int argc, char** argv) {
                             benched.name, std::string(MatcherName(matcher)).c_str(), many / 1000,
                             cores, many / one);
         }
+        const double blendOne =
+            reporter.Of(EngineName(EngineKinds[3], benched, PreciseSearch::Lanes) + Median);
+        const double blendMany =
+            reporter.Of(std::string("EngineThreads/blend66/") + benched.name + "/oklab" + Median);
+        if (blendOne > 0 && blendMany > 0)
+            std::printf("%-9s blend66    %10.1f us on %u threads, %.2fx one thread's\n",
+                        benched.name, blendMany / 1000, cores, blendMany / blendOne);
         const double table = reporter.CpuOf(Name("Search", benched, Matcher::Oklab) + Median);
         const double report = reporter.CpuOf(Name("Report", benched, Matcher::Oklab) + Median);
         if (table > 0 && report > 0)

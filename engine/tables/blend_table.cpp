@@ -67,7 +67,8 @@ EngineTable MakeBlendTable(const Palette& palette, const BlendOptions& blend,
             }
         }
     }
-    MatchPrecise(options.matcher, palette, {table.wanted, setOfCell, sets}, table.cells, search);
+    MatchPrecise(options.matcher, palette, {table.wanted, setOfCell, sets}, table.cells, search,
+                 options.threads);
     return table;
 }
 

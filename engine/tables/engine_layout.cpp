@@ -162,7 +162,8 @@ EngineTable MakeEngineTable(Layout layout, const Palette& palette, const Shading
                 setOfCell[cell(y)] = set;
         }
     }
-    MatchPrecise(options.matcher, palette, {table.wanted, setOfCell, sets}, table.cells, search);
+    MatchPrecise(options.matcher, palette, {table.wanted, setOfCell, sets}, table.cells, search,
+                 options.threads);
     return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include "colour/colour_lanes.h"
 #include "tables/candidate_tree.h"
+#include "tables/column_parts.h"
 #include "tables/lane_search.h"
 #include "tables/match_spaces.h"
 
@@ -139,7 +140,7 @@ class AnswerCache {
 
 template <class Space>
 void Match(const Palette& palette, const PreciseCells& cells, std::span<std::uint8_t> out,
-           PreciseSearch search) {
+           PreciseSearch search, unsigned threads) {
     std::array<typename Space::Point, 256> points{};
     for (std::size_t i = 0; i < 256; ++i)
         points[i] = Space::Of(PreciseOf(palette[i]));
@@ -161,39 +162,45 @@ void Match(const Palette& palette, const PreciseCells& cells, std::span<std::uin
                 laneSets.emplace_back(paletteAt, points, set);
         }
     }
-    // Blends and clamped shades repeat colours: each is searched once per set.
-    AnswerCache known(out.size());
-    for (std::size_t cell = 0; cell < out.size(); ++cell) {
-        const std::uint16_t set = cells.setOfCell[cell];
-        if (set == NoSearch)
-            continue;
-        const PreciseColour& c = cells.wanted[cell];
-        const AnswerCache::Slot slot = known.Find(c, set);
-        if (slot.found) {
-            out[cell] = known.AnswerAt(slot.at);
-            continue;
-        }
-        const typename Space::Point wanted = Space::Of(c);
-        std::uint8_t answer = 0;
-        if (search == PreciseSearch::Lanes) {
-            if constexpr (HasLanes) {
-                // Rounding a double to single precision errs far less than the lanes allow for.
-                const float at[3] = {static_cast<float>(wanted.L), static_cast<float>(wanted.a),
-                                     static_cast<float>(wanted.b)};
-                answer = laneSets[set].NearestTo(kernels, wanted, at);
+    // Blends and clamped shades repeat colours: each is searched once per set. Each part of the
+    // cells writes only its own and keeps answers of its own; the trees and lanes are shared, read
+    // only.
+    FillColumnsInParts(static_cast<int>(out.size()), threads, [&](unsigned, int first, int end) {
+        AnswerCache known(static_cast<std::size_t>(end - first));
+        for (auto cell = static_cast<std::size_t>(first); cell < static_cast<std::size_t>(end);
+             ++cell) {
+            const std::uint16_t set = cells.setOfCell[cell];
+            if (set == NoSearch)
+                continue;
+            const PreciseColour& c = cells.wanted[cell];
+            const AnswerCache::Slot slot = known.Find(c, set);
+            if (slot.found) {
+                out[cell] = known.AnswerAt(slot.at);
+                continue;
             }
-        } else if (search == PreciseSearch::Tree) {
-            answer = trees[set].NearestTo(wanted);
-        } else {
-            matching::Nearest<typename Space::Distance> nearest;
-            for (std::size_t i = 0; i < 256; ++i)
-                if (cells.sets[set][i])
-                    nearest.Offer(Space::Between(wanted, points[i]), static_cast<int>(i));
-            answer = static_cast<std::uint8_t>(nearest.index);
+            const typename Space::Point wanted = Space::Of(c);
+            std::uint8_t answer = 0;
+            if (search == PreciseSearch::Lanes) {
+                if constexpr (HasLanes) {
+                    // Rounding a double to single precision errs far less than the lanes allow
+                    // for.
+                    const float at[3] = {static_cast<float>(wanted.L), static_cast<float>(wanted.a),
+                                         static_cast<float>(wanted.b)};
+                    answer = laneSets[set].NearestTo(kernels, wanted, at);
+                }
+            } else if (search == PreciseSearch::Tree) {
+                answer = trees[set].NearestTo(wanted);
+            } else {
+                matching::Nearest<typename Space::Distance> nearest;
+                for (std::size_t i = 0; i < 256; ++i)
+                    if (cells.sets[set][i])
+                        nearest.Offer(Space::Between(wanted, points[i]), static_cast<int>(i));
+                answer = static_cast<std::uint8_t>(nearest.index);
+            }
+            known.Put(slot.at, c, set, answer);
+            out[cell] = answer;
         }
-        known.Put(slot.at, c, set, answer);
-        out[cell] = answer;
-    }
+    });
 }
 
 } // namespace
@@ -228,7 +235,7 @@ Cielab PreciseToCielab(const PreciseColour& colour) {
 }
 
 void MatchPrecise(Matcher matcher, const Palette& palette, const PreciseCells& cells,
-                  std::span<std::uint8_t> out, PreciseSearch search) {
+                  std::span<std::uint8_t> out, PreciseSearch search, unsigned threads) {
     if (cells.wanted.size() != out.size() || cells.setOfCell.size() != out.size())
         throw std::invalid_argument("every cell needs a wanted colour and a set");
     for (const std::bitset<256>& set : cells.sets)
@@ -239,13 +246,13 @@ void MatchPrecise(Matcher matcher, const Palette& palette, const PreciseCells& c
             throw std::invalid_argument("a cell names no set of candidates");
     switch (matcher) {
     case Matcher::Rgb:
-        return Match<PreciseRgbSpace>(palette, cells, out, search);
+        return Match<PreciseRgbSpace>(palette, cells, out, search, threads);
     case Matcher::Redmean:
-        return Match<PreciseRedmeanSpace>(palette, cells, out, search);
+        return Match<PreciseRedmeanSpace>(palette, cells, out, search, threads);
     case Matcher::Oklab:
-        return Match<PreciseOklabSpace>(palette, cells, out, search);
+        return Match<PreciseOklabSpace>(palette, cells, out, search, threads);
     case Matcher::Ciede2000:
-        return Match<PreciseCiede2000Space>(palette, cells, out, search);
+        return Match<PreciseCiede2000Space>(palette, cells, out, search, threads);
     }
     throw std::invalid_argument("unknown matcher");
 }

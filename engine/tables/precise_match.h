@@ -47,9 +47,10 @@ struct PreciseCells {
 enum class PreciseSearch { Lanes, Tree, Plain };
 
 // Fills each searched cell of out with the lowest index among the nearest candidates of its set,
-// by the matcher's distance in double precision. Throws std::invalid_argument when the spans'
-// sizes differ, a set is empty or a cell names no set.
+// by the matcher's distance in double precision, the cells spread over `threads` threads. Throws
+// std::invalid_argument when the spans' sizes differ, a set is empty or a cell names no set.
 void MatchPrecise(Matcher matcher, const Palette& palette, const PreciseCells& cells,
-                  std::span<std::uint8_t> out, PreciseSearch search = PreciseSearch::Lanes);
+                  std::span<std::uint8_t> out, PreciseSearch search = PreciseSearch::Lanes,
+                  unsigned threads = 1);
 
 } // namespace kestrova

@@ -76,11 +76,14 @@ TEST(MatchPrecise, LanesAndTreeAreThePlainLoopForEveryMatcher) {
     for (Matcher matcher : {Matcher::Rgb, Matcher::Redmean, Matcher::Oklab, Matcher::Ciede2000}) {
         std::vector<std::uint8_t> plain(wanted.size());
         MatchPrecise(matcher, palette, {wanted, setOfCell, sets}, plain, PreciseSearch::Plain);
-        for (PreciseSearch search : {PreciseSearch::Lanes, PreciseSearch::Tree}) {
-            std::vector<std::uint8_t> fast(wanted.size());
-            MatchPrecise(matcher, palette, {wanted, setOfCell, sets}, fast, search);
-            EXPECT_EQ(fast, plain) << MatcherName(matcher) << " " << static_cast<int>(search);
-        }
+        // On 3 threads the cells are split in uneven parts, each with answers of its own.
+        for (PreciseSearch search : {PreciseSearch::Lanes, PreciseSearch::Tree})
+            for (unsigned threads : {1u, 3u}) {
+                std::vector<std::uint8_t> fast(wanted.size());
+                MatchPrecise(matcher, palette, {wanted, setOfCell, sets}, fast, search, threads);
+                EXPECT_EQ(fast, plain) << MatcherName(matcher) << " " << static_cast<int>(search)
+                                       << " on " << threads << " threads";
+            }
         for (std::size_t i = 1; i < wanted.size(); i += 2)
             ASSERT_TRUE(some[plain[i]]) << i;
     }
