@@ -232,13 +232,17 @@ ExitStatus RunShade(const ShadeOptions& options, std::ostream& errors) {
     }
     const unsigned jobs =
         options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    // One palette has the threads to itself: its tables spread their cells over them instead.
+    ShadeOptions shading = options;
+    if (options.palettes.size() == 1)
+        shading.table.threads = jobs;
     OutputGuard guard(options.palettes);
     SaveGroup group(guard, errors);
     std::string report;
     LandByColours land(!options.styles.preview.empty());
     MakeInOrder<PaletteWork>(
         options.palettes.size(), jobs,
-        [&](std::size_t i) { return ShadeOne(options.palettes[i], options, land); },
+        [&](std::size_t i) { return ShadeOne(options.palettes[i], shading, land); },
         [&](std::size_t i, const PaletteWork& work) {
             HandOn(options.palettes[i], work, guard, group, report);
         });

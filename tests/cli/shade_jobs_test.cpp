@@ -126,5 +126,31 @@ TEST_F(ShadeJobs, AnyNumberOfThreadsWritesAndSaysTheSameAsOne) {
     }
 }
 
+// One palette's tables spread their cells over the threads -j gives, and are the same.
+TEST_F(ShadeJobs, OnePalettesTablesAreTheSameOnAnyNumberOfThreads) {
+    Write("pal.dat", KestrovaFile(5));
+    const std::vector<Arguments> runs = {
+        {"--table", "--match", "ciede2000", "--exclude", "0-3", "-o", "out/light.png", "pal.dat"},
+        {"--table", "--layout", "doom", "--blend", "40", "-o", "out/doom.wad", "pal.dat"},
+        {"--table", "--layout", "build", "--blend-space", "linear", "-o", "out/palette.dat",
+         "pal.dat"}};
+    for (const Arguments& run : runs) {
+        const std::string output = run[run.size() - 2];
+        SCOPED_TRACE(output);
+        std::map<std::string, Bytes> written;
+        for (const char* jobs : {"1", "3"}) {
+            std::filesystem::remove_all(Work() / "out");
+            std::filesystem::create_directory(Work() / "out");
+            Arguments arguments{"-j", jobs};
+            arguments.insert(arguments.end(), run.begin(), run.end());
+            const testing_support::ChildOutcome outcome = Run(arguments);
+            ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
+            written[jobs] = Read(output);
+        }
+        EXPECT_FALSE(written["1"].empty());
+        EXPECT_TRUE(written["3"] == written["1"]);
+    }
+}
+
 } // namespace
 } // namespace kestrova
