@@ -3,10 +3,8 @@
 
 #include "workbench_session.h"
 
-#include "command_line.h"
 #include "fake_workbench_view.h"
 #include "image_files/png_file.h"
-#include "shade_run.h"
 #include "shading_samples.h"
 #include "tables/index_list.h"
 #include "tables/quality_heat_map.h"
@@ -18,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -370,12 +367,15 @@ TEST_P(WorkbenchCommandTest, WritesWhatTheWorkbenchSaves) {
         std::string("'") + KESTROVA_SHADE_PATH + "'" + text.substr(text.find(' '));
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 #else
-    const std::vector<std::string> arguments = ArgumentsFor(
-        session.Choices(), paletteName, OutputsBeside(paletteName, session.Choices().format));
-    const cli::ParsedCommand parsed = cli::ParseCommandLine(arguments);
-    ASSERT_EQ(parsed.kind, cli::CommandKind::Shade) << parsed.usageError;
-    std::ostringstream errors;
-    cli::RunShade(parsed.options, errors);
+    // The text copied for Windows, run by cmd.exe as if pasted at its prompt, with the program
+    // built beside these tests; cmd /c takes away one pair of quotes around the whole line.
+    session.CopyCommandLine(Shell::Cmd);
+    const std::string text = view.clipboard;
+    const std::string program =
+        std::filesystem::absolute(KESTROVA_SHADE_PATH).make_preferred().string();
+    const std::string command = "\"\"" + program + "\"" + text.substr(text.find(' ')) + "\"";
+    const std::u8string utf8(command.begin(), command.end());
+    ASSERT_EQ(_wsystem(std::filesystem::path(utf8).wstring().c_str()), 0) << command;
 #endif
     EXPECT_EQ(ReadBytes(stem + extension), ReadBytes(saved + "shading"));
     EXPECT_EQ(ReadBytes(stem + "-preview.png"), ReadBytes(saved + "preview"));
