@@ -6,6 +6,7 @@
 #include "ui/qt/paint_pacer.h"
 #include "ui/qt/workbench_window.h"
 #include "window_design.h"
+#include "workbench_texts.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -177,7 +178,7 @@ TForm2::TForm2()
     // in the window.
     const QKeySequence workbenchKey(Text(ui::WorkbenchShortcut));
     ImageMenu = new QMenu(this);
-    QAction* workbench = ImageMenu->addAction(QStringLiteral("Shading &Workbench…"));
+    QAction* workbench = ImageMenu->addAction(Text(ui::workbench_texts::MenuItem));
     workbench->setShortcut(workbenchKey);
     connect(workbench, &QAction::triggered, this, [this] { OpenWorkbench(); });
     new QShortcut(workbenchKey, this, this, [this] { OpenWorkbench(); });

@@ -1,9 +1,9 @@
 #include "ui/qt/cell_view.h"
 
+#include "image_scaling.h"
+
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <algorithm>
 
 TCellView::TCellView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -17,16 +17,9 @@ void TCellView::SetPicture(QImage picture) {
 }
 
 QRect TCellView::PictureRect() const {
-    if (picture_.isNull())
-        return {};
-    const int w = picture_.width();
-    const int h = picture_.height();
-    // Whole pixels when the area holds the picture at least once over; else the largest size of
-    // the same shape.
-    const int whole = std::min(width() / w, height() / h);
-    const QSize size = whole >= 1 ? QSize(w * whole, h * whole)
-                                  : QSize(w, h).scaled(this->size(), Qt::KeepAspectRatio);
-    return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+    const kestrova::ui::PictureArea area =
+        kestrova::ui::PictureAreaIn(width(), height(), picture_.width(), picture_.height());
+    return {area.left, area.top, area.width, area.height};
 }
 
 void TCellView::paintEvent(QPaintEvent*) {
@@ -40,12 +33,14 @@ void TCellView::paintEvent(QPaintEvent*) {
 void TCellView::mouseMoveEvent(QMouseEvent* event) {
     const QRect rect = PictureRect();
     const QPoint at = event->position().toPoint();
-    if (rect.isEmpty() || !rect.contains(at)) {
+    const std::optional<kestrova::ui::PicturePixel> pixel =
+        kestrova::ui::PicturePixelUnder({rect.left(), rect.top(), rect.width(), rect.height()},
+                                        picture_.width(), picture_.height(), at.x(), at.y());
+    if (!pixel) {
         emit Left();
         return;
     }
-    emit Hovered((at.x() - rect.left()) * picture_.width() / rect.width(),
-                 (at.y() - rect.top()) * picture_.height() / rect.height());
+    emit Hovered(pixel->x, pixel->y);
 }
 
 void TCellView::leaveEvent(QEvent*) {

@@ -3,13 +3,15 @@
 #include "image_encoding.h"
 #include "tables/quality_heat_map.h"
 #include "ui/qt/application.h"
-#include "ui/qt/workbench_worker.h"
 #include "window_design.h"
+#include "workbench_texts.h"
+#include "workbench_worker.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -20,12 +22,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace ui = kestrova::ui;
+namespace texts = kestrova::ui::workbench_texts;
 using kestrova::ColorValue;
 using kestrova::ShadingImage;
 
@@ -103,20 +107,20 @@ void SetState(QWidget* control, const ui::ChoiceState& state) {
 TWorkbench::TWorkbench(QWidget* parent)
     : QWidget(parent, Qt::Window), Session(*this), DarkEdit(new TSpinEdit),
       LightEdit(new TSpinEdit), ModelBox(new QComboBox), HueShiftBox(new QDoubleSpinBox),
-      FadeButton(new QPushButton(QStringLiteral("&Fade colour…"))),
-      NoFadeButton(new QPushButton(QStringLiteral("&No fade"))),
-      TableBox(new QCheckBox(QStringLiteral("&Table of palette indices"))),
-      MatcherBox(new QComboBox), FormatBox(new QComboBox), ListEdits{}, ListProblems{},
-      ImageView(new TCellView), TableView(new TCellView), HeatMapView(new TCellView),
-      PreviewView(new TCellView), HeatScale(new QLabel), NoPaletteLabel(new QLabel),
-      OpenPaletteButton(new QPushButton(QStringLiteral("&Open Palette…"))),
+      FadeButton(new QPushButton(Text(texts::FadeButton))),
+      NoFadeButton(new QPushButton(Text(texts::NoFadeButton))),
+      TableBox(new QCheckBox(Text(texts::TableBox))), MatcherBox(new QComboBox),
+      FormatBox(new QComboBox), ListEdits{}, ListProblems{}, ImageView(new TCellView),
+      TableView(new TCellView), HeatMapView(new TCellView), PreviewView(new TCellView),
+      HeatScale(new QLabel), NoPaletteLabel(new QLabel),
+      OpenPaletteButton(new QPushButton(Text(texts::OpenPaletteButton))),
       ClosenessLabel(new QLabel), StatusLabel(new QLabel),
-      SaveImageButton(new QPushButton(QStringLiteral("Save &Image…"))),
-      SaveTableButton(new QPushButton(QStringLiteral("Save T&able…"))),
-      SavePreviewButton(new QPushButton(QStringLiteral("Save &Preview…"))),
-      SaveReportButton(new QPushButton(QStringLiteral("Save &Report…"))),
-      CopyButton(new QPushButton(QStringLiteral("&Copy Command Line"))) {
-    setWindowTitle(QStringLiteral("Shading Workbench"));
+      SaveImageButton(new QPushButton(Text(texts::SaveImageButton))),
+      SaveTableButton(new QPushButton(Text(texts::SaveTableButton))),
+      SavePreviewButton(new QPushButton(Text(texts::SavePreviewButton))),
+      SaveReportButton(new QPushButton(Text(texts::SaveReportButton))),
+      CopyButton(new QPushButton(Text(texts::CopyButton))) {
+    setWindowTitle(Text(texts::Title));
     setObjectName(QStringLiteral("Workbench"));
 
     auto* choices = new QFormLayout;
@@ -126,17 +130,15 @@ TWorkbench::TWorkbench(QWidget* parent)
         box->SetIncrement(ui::CalibrationRules.Increment());
         box->SetValue(ui::CalibrationDefault);
     }
-    Labelled(choices, QStringLiteral("&Dark calibration"), DarkEdit,
-             QStringLiteral("Dark calibration"));
-    Labelled(choices, QStringLiteral("&Light calibration"), LightEdit,
-             QStringLiteral("Light calibration"));
-    ModelBox->addItem(QStringLiteral("Linear"));
-    ModelBox->addItem(QStringLiteral("OKLab"));
-    Labelled(choices, QStringLiteral("&Shading"), ModelBox, QStringLiteral("Shading model"));
+    Labelled(choices, Text(texts::DarkCaption), DarkEdit, QStringLiteral("Dark calibration"));
+    Labelled(choices, Text(texts::LightCaption), LightEdit, QStringLiteral("Light calibration"));
+    for (const std::string_view item : texts::ModelItems)
+        ModelBox->addItem(Text(item));
+    Labelled(choices, Text(texts::ModelCaption), ModelBox, QStringLiteral("Shading model"));
     HueShiftBox->setRange(-180, 180);
     HueShiftBox->setDecimals(1);
     HueShiftBox->setSuffix(QStringLiteral("°"));
-    Labelled(choices, QStringLiteral("&Hue shift"), HueShiftBox, QStringLiteral("Hue shift"));
+    Labelled(choices, Text(texts::HueShiftCaption), HueShiftBox, QStringLiteral("Hue shift"));
     auto* fadeRow = new QWidget;
     auto* fadeLayout = new QHBoxLayout(fadeRow);
     fadeLayout->setContentsMargins(0, 0, 0, 0);
@@ -144,30 +146,26 @@ TWorkbench::TWorkbench(QWidget* parent)
     fadeLayout->addWidget(NoFadeButton);
     FadeButton->setAccessibleName(QStringLiteral("Fade colour"));
     NoFadeButton->setAccessibleName(QStringLiteral("No fade"));
-    choices->addRow(new QLabel(QStringLiteral("Fade")), fadeRow);
+    choices->addRow(new QLabel(Text(texts::FadeCaption)), fadeRow);
     TableBox->setAccessibleName(QStringLiteral("Table"));
     choices->addRow(TableBox);
-    for (const char* name : {"rgb", "redmean", "oklab", "ciede2000"})
-        MatcherBox->addItem(QString::fromLatin1(name));
+    for (const std::string_view name : texts::MatcherItems)
+        MatcherBox->addItem(Text(name));
     MatcherBox->setCurrentIndex(2);
-    Labelled(choices, QStringLiteral("&Matcher"), MatcherBox, QStringLiteral("Matcher"));
-    const std::array<QString, 4> listNames{
-        QStringLiteral("&Excluded indices"), QStringLiteral("F&ullbright indices"),
-        QStringLiteral("Ra&mps"), QStringLiteral("Pre&view colours")};
+    Labelled(choices, Text(texts::MatcherCaption), MatcherBox, QStringLiteral("Matcher"));
     for (std::size_t i = 0; i < ListEdits.size(); ++i) {
         ListEdits[i] = new QLineEdit;
         ListProblems[i] = new QLabel;
         ListProblems[i]->setWordWrap(true);
-        QString plain = listNames[i];
+        QString plain = Text(texts::ListCaptions[i]);
         plain.remove(QLatin1Char('&'));
-        Labelled(choices, listNames[i], ListEdits[i], plain);
+        Labelled(choices, Text(texts::ListCaptions[i]), ListEdits[i], plain);
         choices->addRow(QString(), ListProblems[i]);
     }
-    ListEdits[3]->setPlaceholderText(QStringLiteral("the palette's colours"));
-    FormatBox->addItem(QStringLiteral("PNG"));
-    FormatBox->addItem(QStringLiteral("BMP"));
-    FormatBox->addItem(QStringLiteral("raw (table only)"));
-    Labelled(choices, QStringLiteral("Save &type"), FormatBox, QStringLiteral("Save type"));
+    ListEdits[3]->setPlaceholderText(Text(texts::PreviewColoursPlaceholder));
+    for (const std::string_view item : texts::FormatItems)
+        FormatBox->addItem(Text(item));
+    Labelled(choices, Text(texts::FormatCaption), FormatBox, QStringLiteral("Save type"));
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {SaveImageButton, SaveTableButton, SavePreviewButton,
@@ -183,18 +181,18 @@ TWorkbench::TWorkbench(QWidget* parent)
 
     auto* views = new QGridLayout;
     const auto caption = [](const QString& text) { return new QLabel(text); };
-    views->addWidget(caption(QStringLiteral("Image")), 0, 0);
+    views->addWidget(caption(Text(texts::ImageCaption)), 0, 0);
     views->addWidget(ImageView, 1, 0);
-    views->addWidget(caption(QStringLiteral("Table, through the palette")), 0, 1);
+    views->addWidget(caption(Text(texts::TableCaption)), 0, 1);
     views->addWidget(TableView, 1, 1);
-    views->addWidget(caption(QStringLiteral("ΔE_ok heat map (black 0, white 0.1 and over)")), 2, 0);
+    views->addWidget(caption(Text(texts::HeatMapCaption)), 2, 0);
     auto* heatRow = new QHBoxLayout;
     heatRow->addWidget(HeatMapView, 1);
     HeatScale->setPixmap(HeatScalePicture());
-    HeatScale->setToolTip(QStringLiteral("ΔE_ok from 0 (bottom) to 0.1 and over (top)"));
+    HeatScale->setToolTip(Text(texts::HeatScaleHint));
     heatRow->addWidget(HeatScale);
     views->addLayout(heatRow, 3, 0);
-    views->addWidget(caption(QStringLiteral("Land preview")), 2, 1);
+    views->addWidget(caption(Text(texts::PreviewCaption)), 2, 1);
     views->addWidget(PreviewView, 3, 1);
     ImageView->setAccessibleName(QStringLiteral("Image"));
     TableView->setAccessibleName(QStringLiteral("Table"));
@@ -289,10 +287,19 @@ TWorkbench::TWorkbench(QWidget* parent)
     // Escape closes the workbench from any of its controls.
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 
-    worker_ = kestrova::qt::WorkbenchWorker::Start(
-        [this](std::uint64_t number, ui::WorkbenchResult result) {
-            Application->CallHandler([&] { Session.Finished(number, std::move(result)); });
-        });
+    // Closed with the window, the worker gives nothing to take: this is not touched after.
+    worker_ = ui::WorkbenchWorker::Start([this](std::weak_ptr<ui::WorkbenchWorker> worker) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, worker] {
+                const std::shared_ptr<ui::WorkbenchWorker> open = worker.lock();
+                if (std::optional<ui::WorkbenchWorker::Done> done =
+                        open ? open->Take() : std::nullopt)
+                    Application->CallHandler(
+                        [&] { Session.Finished(done->number, std::move(done->result)); });
+            },
+            Qt::QueuedConnection);
+    });
     Session.Start();
 }
 

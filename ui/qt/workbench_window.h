@@ -21,7 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace kestrova::qt {
+namespace kestrova::ui {
 class WorkbenchWorker;
 }
 
@@ -90,7 +90,7 @@ class TWorkbench : public QWidget, private kestrova::ui::WorkbenchView {
     void CalibrationsTyped();
     void ChooseFade();
 
-    std::shared_ptr<kestrova::qt::WorkbenchWorker> worker_;
+    std::shared_ptr<kestrova::ui::WorkbenchWorker> worker_;
     std::shared_ptr<const kestrova::ui::WorkbenchJob> lastJob_;
     bool showingCalibrations_ = false;
 };

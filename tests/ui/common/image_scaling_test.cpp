@@ -58,5 +58,44 @@ TEST(ImagePixelAt, ShowsEveryImagePixelInOrderAsRunsOfNearlyEqualWidth) {
         }
 }
 
+struct AreaCase {
+    const char* name;
+    int areaWidth;
+    int areaHeight;
+    PictureArea expected;
+};
+
+class PictureInAnArea : public testing::TestWithParam<AreaCase> {};
+
+// A 256 x 64 picture: whole pixels a cell where the area holds it once over, centred; else the
+// largest size of its shape.
+TEST_P(PictureInAnArea, IsCentredAtWholePixelsWhereTheAreaAllows) {
+    const AreaCase& area = GetParam();
+    EXPECT_EQ(PictureAreaIn(area.areaWidth, area.areaHeight, 256, 64), area.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, PictureInAnArea,
+    testing::Values(AreaCase{"exact", 256, 64, {0, 0, 256, 64}},
+                    AreaCase{"twice_with_room_left", 600, 140, {44, 6, 512, 128}},
+                    AreaCase{"held_by_its_height", 1000, 130, {244, 1, 512, 128}},
+                    AreaCase{"narrower_than_the_picture", 128, 200, {0, 84, 128, 32}},
+                    AreaCase{"lower_than_the_picture", 400, 40, {120, 0, 160, 40}},
+                    AreaCase{"empty", 0, 50, {0, 0, 0, 0}}),
+    [](const testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
+
+TEST(PicturePixelUnder, NamesTheCellDrawnUnderThePointAndNothingBesideIt) {
+    const PictureArea place = PictureAreaIn(600, 140, 256, 64); // 2 pixels a cell at (44, 6)
+    EXPECT_EQ(PicturePixelUnder(place, 256, 64, 44, 6), (PicturePixel{0, 0}));
+    EXPECT_EQ(PicturePixelUnder(place, 256, 64, 44 + 2 * 200 + 1, 6 + 2 * 63 + 1),
+              (PicturePixel{200, 63}));
+    EXPECT_EQ(PicturePixelUnder(place, 256, 64, 43, 6), std::nullopt);
+    EXPECT_EQ(PicturePixelUnder(place, 256, 64, 44 + 512, 10), std::nullopt);
+    EXPECT_EQ(PicturePixelUnder(place, 256, 64, 100, 6 + 128), std::nullopt);
+    // Not whole pixels: the cell is the one drawn there, nearest to the pixel's centre.
+    const PictureArea small = PictureAreaIn(128, 32, 256, 64);
+    EXPECT_EQ(PicturePixelUnder(small, 256, 64, 10, 3), (PicturePixel{21, 7}));
+}
+
 } // namespace
 } // namespace kestrova::ui
