@@ -2,10 +2,15 @@
 
 #include "file_dialogs.h"
 #include "ui/win32/application.h"
+#include "ui/win32/screen_scale.h"
 #include "window_design.h"
+#include "workbench_texts.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -18,41 +23,11 @@ constexpr const char* FormClassName = "TForm2";
 constexpr DWORD FormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-// Positions and sizes are designed at 96 dots per inch; the screen's own scales them.
-int ScreenDpi() {
-    const HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
-// The dots per inch of the screen the window is on, where Windows tells it (10 and later); the
-// screen's text size elsewhere.
-int DpiOfWindow(HWND window) {
-    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow =
-        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(
-            ::GetProcAddress(::GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
-    const int dpi = getDpiForWindow ? static_cast<int>(getDpiForWindow(window)) : 0;
-    return dpi > 0 ? dpi : ScreenDpi();
-}
-
-int Scaled(int pixels, int dpi) {
-    return ::MulDiv(pixels, dpi, 96);
-}
-
 using namespace kestrova::ui;
 
 RECT Bounds(const ControlDesign& design, int dpi) {
     return RECT{Scaled(design.left, dpi), Scaled(design.top, dpi),
                 Scaled(design.left + design.width, dpi), Scaled(design.top + design.height, dpi)};
-}
-
-HFONT CreateWindowFont(int dpi) {
-    return ::CreateFontA(-::MulDiv(WindowFontPixelHeight, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE,
-                         FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                         std::string(WindowFontFamily).c_str());
 }
 
 std::string Text(std::string_view text) {
@@ -94,6 +69,15 @@ HWND CreateControl(HWND parent, const char* windowClass, const ControlDesign& de
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleA(nullptr), nullptr);
 }
 
+// Ctrl+B opens the workbench from anywhere in the window; Shift+F10 and the menu key open the
+// image's menu, also where a box has a menu of its own.
+HACCEL CreateAccelerators() {
+    ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'B', WorkbenchCommandId},
+                    {FSHIFT | FVIRTKEY, VK_F10, ImageMenuCommandId},
+                    {FVIRTKEY, VK_APPS, ImageMenuCommandId}};
+    return ::CreateAcceleratorTableA(keys, static_cast<int>(std::size(keys)));
+}
+
 void AddHint(HWND hints, HWND owner, HWND control, std::string& text) {
     TOOLINFOA tool{};
     tool.cbSize = sizeof(tool);
@@ -130,7 +114,8 @@ TForm2::TForm2()
       Hints(::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle,
                               nullptr, ::GetModuleHandleA(nullptr), nullptr)),
-      Session(*this), font_(CreateWindowFont(dpi_)) {
+      Session(*this), ImageMenu(::CreatePopupMenu()), font_(CreateWindowFont(dpi_)),
+      accelerators_(CreateAccelerators()) {
     Image1->Show(Session.Image());
     for (TSpinEdit* box : {SpinEdit1.get(), SpinEdit2.get()}) {
         box->SetRules(CalibrationRules);
@@ -147,6 +132,16 @@ TForm2::TForm2()
         AddHint(Hints, Handle, box->Arrows, hint);
     }
 
+    ::SetWindowTextA(Label1, Text(Label1WithWorkbench).c_str());
+    const std::string menuItem = Text(workbench_texts::MenuItem) + "\t" + Text(WorkbenchShortcut);
+    ::AppendMenuA(ImageMenu, MF_STRING, WorkbenchCommandId, menuItem.c_str());
+    Application->SetKeyboard(Handle, accelerators_);
+    Session.OnPaletteLoaded([this] {
+        if (Workbench)
+            Workbench->Session.SetPalette(Session.LoadedPaletteName(), Session.Palette(),
+                                          Session.ColoursGiven());
+    });
+
     SetFont(font_);
     // Made at the text size of the main screen, the window is made again for the screen it is on.
     if (const int dpi = DpiOfWindow(Handle); dpi != dpi_) {
@@ -161,15 +156,51 @@ TForm2::TForm2()
 }
 
 TForm2::~TForm2() {
+    Workbench.reset();
+    if (Application)
+        Application->ForgetKeyboard(Handle);
     ::DestroyWindow(Handle);
+    ::DestroyMenu(ImageMenu);
+    ::DestroyAcceleratorTable(accelerators_);
     ::DeleteObject(font_);
 }
 
+Calibrations TForm2::WithinLimits() const {
+    const auto within = [](int value) {
+        return std::clamp(value, CalibrationRules.MinValue(), CalibrationRules.MaxValue());
+    };
+    return {within(SpinEdit1->Value()), within(SpinEdit2->Value())};
+}
+
+void TForm2::OpenWorkbench() {
+    if (!Workbench) {
+        Workbench = std::make_unique<TWorkbench>(Handle);
+        Workbench->Session.SetCalibrations(WithinLimits());
+        if (!Session.LoadedPaletteName().empty())
+            Workbench->Session.SetPalette(Session.LoadedPaletteName(), Session.Palette(),
+                                          Session.ColoursGiven());
+        Workbench->CalibrationsEdited = [this](int dark, int light) {
+            if (SpinEdit1->Value() != dark)
+                SpinEdit1->SetValue(dark);
+            if (SpinEdit2->Value() != light)
+                SpinEdit2->SetValue(light);
+        };
+        Workbench->OpenPaletteClicked = [this] {
+            Application->CallHandler([&] { Session.OpenPalette(); });
+        };
+    }
+    Workbench->Show();
+}
+
+void TForm2::ShowImageMenu(POINT at) {
+    const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
+        ImageMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle, nullptr));
+    if (chosen == WorkbenchCommandId)
+        Application->CallHandler([&] { OpenWorkbench(); });
+}
+
 void TForm2::SetFont(HFONT font) {
-    for (HWND control = ::GetWindow(Handle, GW_CHILD); control;
-         control = ::GetWindow(control, GW_HWNDNEXT))
-        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    ::SendMessageA(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetFontOfChildren(Handle, font);
 }
 
 void TForm2::ScaleTo(int dpi, POINT topLeft) {
@@ -211,6 +242,12 @@ void TForm2::ScaleTo(int dpi, POINT topLeft) {
         frame.bottom += height - client.bottom;
     }
     ::InvalidateRect(Handle, nullptr, TRUE);
+}
+
+POINT TForm2::ImageMenuPlace() const {
+    RECT image{};
+    ::GetWindowRect(Image1->Handle, &image);
+    return {(image.left + image.right) / 2, (image.top + image.bottom) / 2};
 }
 
 void TForm2::FormCreate(HWND) {
@@ -340,6 +377,23 @@ LRESULT TForm2::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
                 Application->CallHandler([&] { (this->*handler)(control); });
             return 0;
         }
+        if (id == WorkbenchCommandId && !control) {
+            Application->CallHandler([&] { OpenWorkbench(); });
+            return 0;
+        }
+        if (id == ImageMenuCommandId && !control) {
+            ShowImageMenu(ImageMenuPlace());
+            return 0;
+        }
+        if (id == Image1Id && code == STN_DBLCLK) {
+            Application->CallHandler([&] { OpenWorkbench(); });
+            return 0;
+        }
+        if (code == EN_CHANGE && (id == SpinEdit1Id || id == SpinEdit2Id)) {
+            if (Workbench)
+                Workbench->CalibrationsChanged(WithinLimits());
+            return 0;
+        }
         if (code == EN_KILLFOCUS && (id == SpinEdit1Id || id == SpinEdit2Id)) {
             (id == SpinEdit1Id ? SpinEdit1 : SpinEdit2)->BringWithinLimits();
             return 0;
@@ -376,6 +430,21 @@ LRESULT TForm2::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         const auto* proposed = reinterpret_cast<const RECT*>(lParam);
         ScaleTo(LOWORD(wParam), POINT{proposed->left, proposed->top});
         return 0;
+    }
+    case WM_CONTEXTMENU: {
+        // The right button on the image, or the menu key anywhere in the window.
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (lParam == -1) {
+            ShowImageMenu(ImageMenuPlace());
+            return 0;
+        }
+        RECT image{};
+        ::GetWindowRect(Image1->Handle, &image);
+        if (::PtInRect(&image, at)) {
+            ShowImageMenu(at);
+            return 0;
+        }
+        break;
     }
     case WM_DROPFILES:
         Application->CallHandler([&] { FilesDropped(reinterpret_cast<HDROP>(wParam)); });

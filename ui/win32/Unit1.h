@@ -9,6 +9,7 @@
 #include "ui/win32/paint_pacer.h"
 #include "ui/win32/progress_bar.h"
 #include "ui/win32/spin_edit.h"
+#include "ui/win32/workbench_window.h"
 #include "window_session.h"
 
 #include <windows.h>
@@ -41,6 +42,17 @@ class TForm2 : private kestrova::ui::WindowView {
     // The two boxes' tool tips.
     HWND Hints;
     kestrova::ui::WindowSession Session;
+    // The shading workbench, made when first opened.
+    std::unique_ptr<TWorkbench> Workbench;
+    // The image's context menu, with the workbench in it.
+    HMENU ImageMenu;
+
+    // Opens the workbench, or brings it to the front.
+    void OpenWorkbench();
+    // The image's context menu, at a point of the screen.
+    void ShowImageMenu(POINT at);
+    // Where the menu opens from the keyboard: the image's centre, on the screen.
+    POINT ImageMenuPlace() const;
 
     void Button1Click(HWND Sender);
     void Button2Click(HWND Sender);
@@ -74,7 +86,12 @@ class TForm2 : private kestrova::ui::WindowView {
     // Places and sizes everything for a screen of dpi dots per inch, the window at topLeft.
     void ScaleTo(int dpi, POINT topLeft);
 
+    // The calibrations as the work takes them, each within the limits.
+    kestrova::ui::Calibrations WithinLimits() const;
+
     HFONT font_;
+    // Ctrl+B, Shift+F10 and the menu key.
+    HACCEL accelerators_;
     // The control that had the keyboard focus when the window was last deactivated.
     HWND focused_ = nullptr;
     TPaintPacer pacer_;
@@ -97,4 +114,7 @@ enum ControlId : int {
     Image1Id,
     Label2Id,
     Label1Id,
+    // Commands of the keyboard and the image's menu.
+    WorkbenchCommandId,
+    ImageMenuCommandId,
 };

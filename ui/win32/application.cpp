@@ -61,8 +61,28 @@ void TApplication::Initialize() {
     ::InitCommonControlsEx(&controls);
 }
 
+void TApplication::SetKeyboard(HWND window, HACCEL shortcuts) {
+    ForgetKeyboard(window);
+    keyboards_.push_back({window, shortcuts});
+}
+
+void TApplication::ForgetKeyboard(HWND window) {
+    std::erase_if(keyboards_,
+                  [window](const Keyboard& keyboard) { return keyboard.window == window; });
+}
+
 void TApplication::Handle(MSG& message) {
-    // Tab and Shift+Tab move through the main window's controls.
+    // The shortcuts of the window the message is for, then Tab and Shift+Tab through its controls.
+    const HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    for (const Keyboard& keyboard : keyboards_)
+        if (keyboard.window == root) {
+            if (keyboard.shortcuts &&
+                ::TranslateAcceleratorA(keyboard.window, keyboard.shortcuts, &message))
+                return;
+            if (::IsDialogMessageA(keyboard.window, &message))
+                return;
+            break;
+        }
     if (mainForm_ && ::IsDialogMessageA(mainForm_, &message))
         return;
     ::TranslateMessage(&message);

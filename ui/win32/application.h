@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TApplication {
   public:
@@ -32,6 +33,11 @@ class TApplication {
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // A window of the program: its keyboard shortcuts, if any, and Tab, Enter and Escape moving
+    // and answering as in a dialog. Forgotten before the window goes.
+    void SetKeyboard(HWND window, HACCEL shortcuts);
+    void ForgetKeyboard(HWND window);
+
     const std::string& Title() const { return title_; }
     HWND MainFormHandle() const { return mainForm_; }
 
@@ -48,6 +54,11 @@ class TApplication {
     void Handle(MSG& message);
 
     std::string title_;
+    struct Keyboard {
+        HWND window;
+        HACCEL shortcuts;
+    };
+    std::vector<Keyboard> keyboards_;
     HWND mainForm_ = nullptr;
     bool terminated_ = false;
 };

@@ -14,7 +14,7 @@ void RegisterImageClass(WNDPROC procedure) {
     if (::GetClassInfoA(::GetModuleHandleA(nullptr), ImageClassName, &windowClass))
         return;
     // The whole image follows the control's size: any change of size repaints all of it.
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = ::GetModuleHandleA(nullptr);
     windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
@@ -63,6 +63,12 @@ LRESULT CALLBACK TImage::WindowProc(HWND window, UINT message, WPARAM wParam, LP
         if (image && image->Bitmap())
             return 1;
         break;
+    case WM_LBUTTONDBLCLK:
+        // Told to the window as a static control tells it.
+        ::SendMessageA(::GetParent(window), WM_COMMAND,
+                       MAKEWPARAM(::GetDlgCtrlID(window), STN_DBLCLK),
+                       reinterpret_cast<LPARAM>(window));
+        return 0;
     case WM_PAINT:
         if (image && image->Bitmap()) {
             image->Paint();
