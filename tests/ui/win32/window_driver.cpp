@@ -4,6 +4,7 @@
 #include "ui/win32/application.h"
 #include "ui/win32/image_control.h"
 
+#include <colordlg.h>
 #include <commctrl.h>
 #include <dlgs.h>
 #include <shlobj.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <thread>
 #include <variant>
 
@@ -35,9 +37,13 @@ struct BoxAnswer {
     std::shared_ptr<MessageBoxSeen> seen;
     std::function<void()> whileShown;
 };
+struct ColourAnswer {
+    std::shared_ptr<bool> seen;
+    ColorValue colour;
+};
 
 struct Answering {
-    std::deque<std::variant<FileAnswer, BoxAnswer>> expected;
+    std::deque<std::variant<FileAnswer, BoxAnswer, ColourAnswer>> expected;
     UINT_PTR timer = 0;
     HWND lastAnswered = nullptr;
     HWND waiting = nullptr;
@@ -135,6 +141,22 @@ void AnswerFile(HWND dialog, const FileAnswer& answer) {
     }
 }
 
+// The colour chooser, opened with its custom colour fields.
+bool IsColourDialog(HWND dialog) {
+    return ::GetDlgItem(dialog, COLOR_RED) != nullptr;
+}
+
+void AnswerColour(HWND dialog, const ColourAnswer& answer) {
+    *answer.seen = true;
+    const std::pair<int, std::uint8_t> fields[] = {{COLOR_RED, RedOf(answer.colour)},
+                                                   {COLOR_GREEN, GreenOf(answer.colour)},
+                                                   {COLOR_BLUE, BlueOf(answer.colour)}};
+    // Typed into each field, which the chooser takes as it changes.
+    for (const auto& [id, value] : fields)
+        ::SetWindowTextA(::GetDlgItem(dialog, id), std::to_string(value).c_str());
+    ::PostMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+}
+
 void AnswerBox(HWND box, const BoxAnswer& answer) {
     MessageBoxSeen& seen = *answer.seen;
     seen.shown = true;
@@ -196,6 +218,17 @@ void CALLBACK AnswerShownDialog(HWND, UINT, UINT_PTR, DWORD) {
     const bool fileDialog = IsFileDialog(dialog);
     if (!Ready(dialog))
         return;
+    if (IsColourDialog(dialog)) {
+        for (auto next = state.expected.begin(); next != state.expected.end(); ++next)
+            if (std::holds_alternative<ColourAnswer>(*next)) {
+                const ColourAnswer answer = std::get<ColourAnswer>(*next);
+                state.expected.erase(next);
+                state.lastAnswered = dialog;
+                AnswerColour(dialog, answer);
+                return;
+            }
+        return;
+    }
     // The first answer waiting for this kind of dialog.
     for (auto next = state.expected.begin(); next != state.expected.end(); ++next) {
         if (fileDialog && std::holds_alternative<FileAnswer>(*next)) {
@@ -227,6 +260,12 @@ std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<std::string> name
 std::shared_ptr<MessageBoxSeen> AnswerMessageBox(std::function<void()> whileShown) {
     auto seen = std::make_shared<MessageBoxSeen>();
     State().expected.push_back(BoxAnswer{seen, std::move(whileShown)});
+    return seen;
+}
+
+std::shared_ptr<bool> AnswerColourDialog(ColorValue colour) {
+    auto seen = std::make_shared<bool>(false);
+    State().expected.push_back(ColourAnswer{seen, colour});
     return seen;
 }
 
@@ -264,9 +303,13 @@ bool CloseMainWindow() {
 }
 
 void Click(HWND button) {
+    const HWND window = ::GetAncestor(button, GA_ROOT);
     ::SendMessageA(button, BM_CLICK, 0, 0);
     // The window is active again once a dialog it showed has gone.
-    WaitUntil([] { return ::GetActiveWindow() == Form2->Handle; });
+    WaitUntil([window] {
+        const HWND active = ::GetActiveWindow();
+        return active == window || active == Form2->Handle;
+    });
 }
 
 bool WaitUntil(const std::function<bool()>& condition) {

@@ -45,6 +45,10 @@ std::shared_ptr<FileDialogSeen> AnswerFileDialog(std::optional<std::string> name
 // Waits for the next message box, reads it, runs whileShown and presses OK.
 std::shared_ptr<MessageBoxSeen> AnswerMessageBox(std::function<void()> whileShown = {});
 
+// Waits for the next colour chooser, types the colour into its red, green and blue fields and
+// presses OK; the flag is set once it was shown.
+std::shared_ptr<bool> AnswerColourDialog(ColorValue colour);
+
 // Creates the application object and the main window as the program does, shows it and makes it
 // the active window; starts the timer that answers dialogs and closes any that waits more than
 // 20 s unanswered. False when the window does not get there.
@@ -53,7 +57,8 @@ bool OpenMainWindow();
 // want of an answer, or an expected dialog never came.
 bool CloseMainWindow();
 
-// Presses a button as a click does (BM_CLICK: the button takes the focus, then its click).
+// Presses a button as a click does (BM_CLICK: the button takes the focus, then its click), and
+// waits until its window, or the main window, is active again.
 void Click(HWND button);
 // Handles waiting messages until the condition holds or 20 s have passed.
 bool WaitUntil(const std::function<bool()>& condition);
