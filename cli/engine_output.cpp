@@ -110,77 +110,89 @@ std::vector<std::uint8_t> EngineReportImage(const EngineTable& table, const Engi
     return EncodeRgbPng(256, table.rows, pixels);
 }
 
+EngineProducts MakeEngineProducts(const Palette& palette, const ShadeOptions& options,
+                                  bool measure) {
+    const Layout layout = options.layout;
+    EngineProducts made;
+    made.shown = layout == Layout::Build ? BuildShownPalette(palette) : palette;
+    TableOptions shading = options.table;
+    shading.columnCandidates = options.styles.rampCandidates;
+    if (layout == Layout::Kestrova) {
+        made.table = MakeBlendTable(palette, *options.blend, options.table);
+    } else {
+        made.table =
+            MakeEngineTable(layout, made.shown, options.styles.style, shading, options.shades);
+        if (options.blend)
+            made.translucency = MakeBlendTable(made.shown, *options.blend, options.table);
+    }
+    if (measure)
+        made.quality = MeasureEngineTable(made.table, made.shown, made.table.cells);
+    return made;
+}
+
+std::vector<std::uint8_t> EngineFileBytes(const Palette& palette, const EngineProducts& made,
+                                          const ShadeOptions& options) {
+    if (options.wadOutput) {
+        std::vector<WadLump> lumps{{"COLORMAP", made.table.cells}};
+        if (made.translucency)
+            lumps.push_back({"TRANMAP", made.translucency->cells});
+        return PwadBytes(lumps);
+    }
+    if (options.imageFormat != ImageFormat::Raw)
+        return EncodeRows(made.table.cells, made.shown, options.imageFormat);
+    if (options.layout == Layout::Quake)
+        return QuakeColormapBytes(made.table, options.table.fullbright);
+    if (options.layout == Layout::Build)
+        return BuildPaletteBytes(palette, made.table, *made.translucency);
+    return made.table.cells;
+}
+
+std::string EngineReportLine(const std::string& paletteName, const EngineProducts& made,
+                             const ShadeOptions& options,
+                             const std::optional<TableComparison>& comparison) {
+    const EngineQuality& quality = *made.quality;
+    Json line;
+    line["palette"] = paletteName;
+    line["matcher"] = std::string(MatcherName(options.table.matcher));
+    line["layout"] = std::string(LayoutName(options.layout));
+    if (options.layout == Layout::Kestrova)
+        line["blend"] = {{"percent", options.blend->percent},
+                         {"mode", options.blend->mode == BlendMode::Alpha ? "alpha" : "add"},
+                         {"space", options.blend->space == BlendSpace::Srgb ? "srgb" : "linear"}};
+    line["cells"] = quality.cells;
+    line["special_rows_left_out"] = made.table.rows - made.table.specialRowsFrom;
+    line["deltaE_ok"] = Summary(quality.deltaEOk);
+    line["deltaE_2000"] = Summary(quality.deltaE2000);
+    if (made.table.rowsDarken)
+        line["lightness_reversals"] = quality.lightnessReversals;
+    if (comparison)
+        line["compare"] = Json::parse(ComparisonJson(options.compare, *comparison));
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 void WriteEngineTable(const std::string& paletteName, const Palette& palette,
                       const ShadeOptions& options, const PaletteOutputs& outputs,
                       std::string& report) {
-    const Layout layout = options.layout;
-    const Palette shown = layout == Layout::Build ? BuildShownPalette(palette) : palette;
-    TableOptions shading = options.table;
-    shading.columnCandidates = options.styles.rampCandidates;
     // The table the image, the report and --compare are about.
-    EngineTable table;
-    std::optional<EngineTable> translucency;
-    if (layout == Layout::Kestrova) {
-        table = MakeBlendTable(palette, *options.blend, options.table);
-    } else {
-        table = MakeEngineTable(layout, shown, options.styles.style, shading, options.shades);
-        if (options.blend)
-            translucency = MakeBlendTable(shown, *options.blend, options.table);
-    }
-
-    if (WritesTableFile(options)) {
-        std::vector<std::uint8_t> bytes;
-        if (options.wadOutput) {
-            std::vector<WadLump> lumps{{"COLORMAP", table.cells}};
-            if (translucency)
-                lumps.push_back({"TRANMAP", translucency->cells});
-            bytes = PwadBytes(lumps);
-        } else if (options.imageFormat != ImageFormat::Raw) {
-            bytes = EncodeRows(table.cells, shown, options.imageFormat);
-        } else if (layout == Layout::Quake) {
-            bytes = QuakeColormapBytes(table, options.table.fullbright);
-        } else if (layout == Layout::Build) {
-            bytes = BuildPaletteBytes(palette, table, *translucency);
-        } else {
-            bytes = table.cells;
-        }
-        outputs.deliver(OutputFor(paletteName, options), bytes);
-    }
-
-    if (options.reportOutput.empty() && options.reportImageOutput.empty())
+    const bool measure = !options.reportOutput.empty() || !options.reportImageOutput.empty();
+    const EngineProducts made = MakeEngineProducts(palette, options, measure);
+    if (WritesTableFile(options))
+        outputs.deliver(OutputFor(paletteName, options), EngineFileBytes(palette, made, options));
+    if (!measure)
         return;
-    const EngineQuality quality = MeasureEngineTable(table, shown, table.cells);
     std::optional<TableComparison> comparison;
     if (!options.compare.empty()) {
-        comparison = CompareWithFile(options, table, shown, quality, outputs);
+        comparison = CompareWithFile(options, made.table, made.shown, *made.quality, outputs);
         if (!comparison)
             return;
     }
-    if (!options.reportOutput.empty()) {
-        Json line;
-        line["palette"] = paletteName;
-        line["matcher"] = std::string(MatcherName(options.table.matcher));
-        line["layout"] = std::string(LayoutName(layout));
-        if (layout == Layout::Kestrova)
-            line["blend"] = {
-                {"percent", options.blend->percent},
-                {"mode", options.blend->mode == BlendMode::Alpha ? "alpha" : "add"},
-                {"space", options.blend->space == BlendSpace::Srgb ? "srgb" : "linear"}};
-        line["cells"] = quality.cells;
-        line["special_rows_left_out"] = table.rows - table.specialRowsFrom;
-        line["deltaE_ok"] = Summary(quality.deltaEOk);
-        line["deltaE_2000"] = Summary(quality.deltaE2000);
-        if (table.rowsDarken)
-            line["lightness_reversals"] = quality.lightnessReversals;
-        if (comparison)
-            line["compare"] = Json::parse(ComparisonJson(options.compare, *comparison));
-        report += line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-    }
+    if (!options.reportOutput.empty())
+        report += EngineReportLine(paletteName, made, options, comparison);
     if (!options.reportImageOutput.empty())
         outputs.deliver(options.reportImageOutput == "-"
                             ? OutputTarget{true, {}}
                             : OutputTarget{false, PathFromName(options.reportImageOutput)},
-                        EngineReportImage(table, quality, comparison));
+                        EngineReportImage(made.table, *made.quality, comparison));
 }
 
 } // namespace kestrova::cli

@@ -27,6 +27,30 @@ struct PaletteOutputs {
 // With --compare and no -o, the report alone is written.
 bool WritesTableFile(const ShadeOptions& options);
 
+// An engine layout's table or a translucency table of one palette, and how close it came.
+struct EngineProducts {
+    // The palette as the engine shows it: the candidates, and what the table is drawn with.
+    Palette shown{};
+    // The table the file, the report and --compare are about.
+    EngineTable table;
+    // Beside an engine layout's table: its translucency table (Doom's TRANMAP, Build's).
+    std::optional<EngineTable> translucency;
+    // When measured.
+    std::optional<EngineQuality> quality;
+};
+
+EngineProducts MakeEngineProducts(const Palette& palette, const ShadeOptions& options,
+                                  bool measure);
+
+// The table's file as the options name it: raw in the engine's layout, an indexed image, a WAD.
+std::vector<std::uint8_t> EngineFileBytes(const Palette& palette, const EngineProducts& made,
+                                          const ShadeOptions& options);
+
+// The report's JSON line of a measured table, its newline included.
+std::string EngineReportLine(const std::string& paletteName, const EngineProducts& made,
+                             const ShadeOptions& options,
+                             const std::optional<TableComparison>& comparison);
+
 // The table of an engine layout or a translucency table, its file, report line and images.
 void WriteEngineTable(const std::string& paletteName, const Palette& palette,
                       const ShadeOptions& options, const PaletteOutputs& outputs,

@@ -34,9 +34,13 @@ std::string OptionOfList(WorkbenchList list) {
     case WorkbenchList::Ramps:
         return "--ramps";
     case WorkbenchList::PreviewColours:
+        return "--preview-colours";
+    case WorkbenchList::Shades:
+        return "--shades";
+    case WorkbenchList::Blend:
         break;
     }
-    return "--preview-colours";
+    return "--blend";
 }
 
 WorkbenchStates WorkbenchStatesFor(const WorkbenchChoices& choices, bool paletteLoaded) {
@@ -44,22 +48,46 @@ WorkbenchStates WorkbenchStatesFor(const WorkbenchChoices& choices, bool palette
     const ChoiceState ofTable = choices.table ? On : Off(needsTable);
     const ChoiceState ofPalette =
         paletteLoaded ? On : Off("Needs a palette: open one with Open Palette");
+    const ChoiceState ofLand =
+        choices.EngineShape()
+            ? Off("The land preview is of the kestrova layout without translucency")
+            : On;
+    const bool build = choices.layout == Layout::Build;
+    const bool blendTyped = !choices.List(WorkbenchList::Blend).empty();
     WorkbenchStates states;
     states.hueShift = choices.model == ShadingModel::Oklab
                           ? On
                           : Off("Needs the OKLab shading model: choose OKLab under Shading");
     states.matcher = ofTable;
-    states.lists = {ofTable, ofTable, ofTable, On};
+    states.layout = ofTable;
+    const ChoiceState shades = !choices.table ? ofTable
+                               : build
+                                   ? On
+                                   : Off("Needs the build layout: choose build under Table layout");
+    const ChoiceState blend = !choices.table ? ofTable
+                              : choices.layout == Layout::Quake
+                                  ? Off("The quake layout has no translucency table")
+                                  : On;
+    states.blendStyle = !blend.enabled          ? blend
+                        : (blendTyped || build) ? On
+                                                : Off("Needs a translucency: type a "
+                                                      "percentage under Translucency %");
+    states.lists = {ofTable, ofTable, ofTable, ofLand, shades, blend};
     states.rawFormat = ofTable;
     states.saveImage = ofPalette;
     states.saveTable = !paletteLoaded ? ofPalette : ofTable;
-    states.savePreview = ofPalette;
+    states.savePreview = !paletteLoaded ? ofPalette : ofLand;
     states.saveReport = ofPalette;
     states.copyCommandLine = ofPalette;
     return states;
 }
 
-WorkbenchOutputs OutputsBeside(const std::string& paletteName, cli::ImageFormat format) {
+bool WritesWad(const WorkbenchChoices& choices) {
+    return choices.EngineShape() && choices.layout == Layout::Doom &&
+           !choices.List(WorkbenchList::Blend).empty();
+}
+
+WorkbenchOutputs OutputsBeside(const std::string& paletteName, cli::ImageFormat format, bool wad) {
     const std::filesystem::path palette = PathFromName(paletteName);
     const auto beside = [&](const std::string& tail) {
         std::filesystem::path path = palette;
@@ -67,8 +95,8 @@ WorkbenchOutputs OutputsBeside(const std::string& paletteName, cli::ImageFormat 
         return NameFromPath(path);
     };
     return {
-        beside(std::string(cli::ImageFileExtension(format))), beside("-preview.png"),
-        beside("-report.json"), beside("-heat-map.png"),
+        beside(wad ? std::string(".wad") : std::string(cli::ImageFileExtension(format))),
+        beside("-preview.png"), beside("-report.json"), beside("-heat-map.png"),
         beside("-image" + std::string(cli::ImageFileExtension(
                               format == cli::ImageFormat::Raw ? cli::ImageFormat::Png : format)))};
 }
@@ -91,13 +119,18 @@ std::string ColourText(ColorValue colour) {
 std::vector<std::string> ArgumentsFor(const WorkbenchChoices& choices,
                                       const std::string& paletteName,
                                       const WorkbenchOutputs& outputs) {
-    std::vector<std::string> arguments{"--dark",    std::to_string(choices.calibrations.dark),
-                                       "--light",   std::to_string(choices.calibrations.light),
-                                       "--shading", std::string(ShadingModelName(choices.model))};
+    std::vector<std::string> arguments;
     const auto add = [&](std::string option, std::string value) {
         arguments.push_back(std::move(option));
         arguments.push_back(std::move(value));
     };
+    const bool engine = choices.EngineShape();
+    // An engine's layout has its own light steps: the calibrations are the image's only.
+    if (!choices.table || choices.layout == Layout::Kestrova) {
+        add("--dark", std::to_string(choices.calibrations.dark));
+        add("--light", std::to_string(choices.calibrations.light));
+    }
+    add("--shading", std::string(ShadingModelName(choices.model)));
     if (choices.model == ShadingModel::Oklab && choices.hueShift != 0)
         add("--hue-shift", DegreesText(choices.hueShift));
     if (choices.fade)
@@ -105,17 +138,32 @@ std::vector<std::string> ArgumentsFor(const WorkbenchChoices& choices,
     if (choices.table) {
         arguments.push_back("--table");
         add("--match", std::string(MatcherName(choices.matcher)));
+        if (choices.layout != Layout::Kestrova)
+            add("--layout", std::string(LayoutName(choices.layout)));
+        if (choices.layout == Layout::Build && !choices.List(WorkbenchList::Shades).empty())
+            add("--shades", choices.List(WorkbenchList::Shades));
         for (const WorkbenchList list :
              {WorkbenchList::Excluded, WorkbenchList::Fullbright, WorkbenchList::Ramps}) {
             if (!choices.List(list).empty())
                 add(OptionOfList(list), choices.List(list));
         }
+        const bool blend = !choices.List(WorkbenchList::Blend).empty();
+        if (blend && choices.layout != Layout::Quake)
+            add("--blend", choices.List(WorkbenchList::Blend));
+        if ((blend && choices.layout != Layout::Quake) || choices.layout == Layout::Build) {
+            if (choices.blendMode != BlendMode::Alpha)
+                add("--blend-mode", "add");
+            if (choices.blendSpace != BlendSpace::Srgb)
+                add("--blend-space", "linear");
+        }
     }
-    if (!choices.List(WorkbenchList::PreviewColours).empty())
+    if (!engine && !choices.List(WorkbenchList::PreviewColours).empty())
         add("--preview-colours", choices.List(WorkbenchList::PreviewColours));
-    add("--format", std::string(cli::ImageFileExtension(FormatOf(choices)).substr(1)));
+    if (!WritesWad(choices))
+        add("--format", std::string(cli::ImageFileExtension(FormatOf(choices)).substr(1)));
     add("--output", outputs.imageOrTable);
-    add("--preview", outputs.preview);
+    if (!engine)
+        add("--preview", outputs.preview);
     add("--report", outputs.report);
     add("--report-image", outputs.heatMap);
     // A palette whose name starts with a hyphen is still a palette.

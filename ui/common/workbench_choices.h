@@ -16,10 +16,12 @@
 
 namespace kestrova::ui {
 
-// The lists typed as on the command line.
-enum class WorkbenchList { Excluded, Fullbright, Ramps, PreviewColours };
-inline constexpr std::array AllWorkbenchLists{WorkbenchList::Excluded, WorkbenchList::Fullbright,
-                                              WorkbenchList::Ramps, WorkbenchList::PreviewColours};
+// The fields typed as on the command line: lists of indices, and Build's shade count and the
+// translucency's percentage.
+enum class WorkbenchList { Excluded, Fullbright, Ramps, PreviewColours, Shades, Blend };
+inline constexpr std::array AllWorkbenchLists{
+    WorkbenchList::Excluded,       WorkbenchList::Fullbright, WorkbenchList::Ramps,
+    WorkbenchList::PreviewColours, WorkbenchList::Shades,     WorkbenchList::Blend};
 
 struct WorkbenchChoices {
     Calibrations calibrations{DefaultCalibration, DefaultCalibration};
@@ -28,8 +30,17 @@ struct WorkbenchChoices {
     std::optional<ColorValue> fade;
     bool table = false;
     Matcher matcher = Matcher::Oklab;
+    // The table's shape: this tool's own, or an engine's.
+    Layout layout = Layout::Kestrova;
+    BlendMode blendMode = BlendMode::Alpha;
+    BlendSpace blendSpace = BlendSpace::Srgb;
     // The saved image's or table's format; raw only for the table.
     cli::ImageFormat format = cli::ImageFormat::Png;
+    // A table in an engine's layout, or a translucency table, rather than the 256 x 64 one.
+    bool EngineShape() const {
+        return table && (layout != Layout::Kestrova || !List(WorkbenchList::Blend).empty());
+    }
+
     // The texts last accepted; empty for the option left out.
     std::array<std::string, AllWorkbenchLists.size()> lists;
 
@@ -52,6 +63,9 @@ struct ChoiceState {
 struct WorkbenchStates {
     ChoiceState hueShift;
     ChoiceState matcher;
+    ChoiceState layout;
+    // The translucency's mode and space.
+    ChoiceState blendStyle;
     std::array<ChoiceState, AllWorkbenchLists.size()> lists;
     ChoiceState rawFormat;
     ChoiceState saveImage;
@@ -78,9 +92,14 @@ struct WorkbenchOutputs {
     std::string imageBesideTable;
 };
 
-// Beside the palette, after its name: pal.png (or .bmp, .raw), pal-preview.png, pal-report.json,
-// pal-heat-map.png, and pal-image.png for the image beside a table.
-WorkbenchOutputs OutputsBeside(const std::string& paletteName, cli::ImageFormat format);
+// Beside the palette, after its name: pal.png (or .bmp, .raw, or .wad for a WAD),
+// pal-preview.png, pal-report.json, pal-heat-map.png, and pal-image.png for the image beside a
+// table.
+WorkbenchOutputs OutputsBeside(const std::string& paletteName, cli::ImageFormat format,
+                               bool wad = false);
+
+// Whether the choices' table goes into a WAD: Doom's layout with its translucency.
+bool WritesWad(const WorkbenchChoices& choices);
 
 // The command line's options for these choices, of the one palette named, writing the outputs
 // named. Parsing the lists is the command line's own; the problem of a list that does not parse

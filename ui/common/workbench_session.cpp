@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -49,7 +50,45 @@ ColumnRange LandColumns(const cli::ShadeOptions& options, std::size_t colours) {
 // Raw is for the table only; the image goes as a PNG meanwhile.
 WorkbenchOutputs OutputsFor(const std::string& paletteName, const WorkbenchChoices& choices) {
     const bool raw = choices.format == cli::ImageFormat::Raw && !choices.table;
-    return OutputsBeside(paletteName, raw ? cli::ImageFormat::Png : choices.format);
+    return OutputsBeside(paletteName, raw ? cli::ImageFormat::Png : choices.format,
+                         WritesWad(choices));
+}
+
+CellColours ColoursOf(const ShadingImage& image) {
+    CellColours colours{ShadingImage::Height, {}};
+    colours.cells.reserve(ShadingImage::PixelCount);
+    for (int y = 0; y < ShadingImage::Height; ++y)
+        for (int x = 0; x < ShadingImage::Width; ++x)
+            colours.cells.push_back(image.Pixel(x, y));
+    return colours;
+}
+
+// A table drawn through the palette: each cell the colour its index names.
+CellColours ColoursOf(std::span<const std::uint8_t> cells, const Palette& palette) {
+    CellColours colours{static_cast<int>(cells.size() / ShadingImage::Width), {}};
+    colours.cells.reserve(cells.size());
+    for (const std::uint8_t index : cells)
+        colours.cells.push_back(palette[index]);
+    return colours;
+}
+
+// ofCell: each shaded cell's distance, first the cells measured.
+std::string ClosenessLines(const DistanceSummary& deltaEOk, std::span<const double> ofCell,
+                           std::size_t cells, const DistanceSummary& deltaE2000) {
+    const auto visible = std::count_if(ofCell.begin(), ofCell.begin() + std::ptrdiff_t(cells),
+                                       [](double d) { return d > VisibleDeltaEOk; });
+    const double percent = 100.0 * static_cast<double>(visible) / static_cast<double>(cells);
+    return "ΔE_ok " + Summary(deltaEOk, 3) + ": " + Fixed(percent, 0) +
+           "% of cells differ visibly (above " + Fixed(VisibleDeltaEOk, 2) +
+           ", about the smallest difference most people see side by side).\n" + "ΔE2000 " +
+           Summary(deltaE2000, 1) + ".\n";
+}
+
+std::string ReversalsLine(int reversals) {
+    return reversals == 0
+               ? std::string("No lightness reversals: every column darkens and lightens in order.")
+               : Plural(reversals, "lightness reversal", "lightness reversals") +
+                     ": steps where a darker row's colour is lighter, or a lighter row's darker.";
 }
 
 } // namespace
@@ -62,11 +101,25 @@ WorkbenchResult RunWorkbenchJob(const WorkbenchJob& job) {
     cli::ShadeOptions options = job.options;
     // The window's user waits on this one table: its columns go to every core.
     options.table.threads = std::max(1u, std::thread::hardware_concurrency());
-    WorkbenchResult result{
-        cli::MakeShadeProducts(job.palette, options, *job.land,
-                               {.preview = true, .quality = true, .rampCost = true}),
-        {}};
-    result.heatMap = HeatMap(*result.products.quality);
+    const bool engine = options.writeTable && (options.layout != Layout::Kestrova || options.blend);
+    cli::ShadeOptions imageOptions = options;
+    // An engine's table is made apart; the image, its preview and numbers stay as they are.
+    imageOptions.writeTable = !engine && options.writeTable;
+    WorkbenchResult result;
+    result.products = cli::MakeShadeProducts(job.palette, imageOptions, *job.land,
+                                             {.preview = true, .quality = true, .rampCost = true});
+    if (engine) {
+        result.engine = cli::MakeEngineProducts(job.palette, options, true);
+        const cli::EngineProducts& made = *result.engine;
+        result.table = ColoursOf(made.table.cells, made.shown);
+        result.heatMap.rows = made.table.rows;
+        for (const double distance : made.quality->deltaEOkOfCell)
+            result.heatMap.cells.push_back(HeatColour(distance));
+    } else {
+        if (result.products.table)
+            result.table = ColoursOf(*result.products.table, job.palette);
+        result.heatMap = ColoursOf(HeatMap(*result.products.quality));
+    }
     return result;
 }
 
@@ -74,17 +127,9 @@ std::string ClosenessText(const TableQuality& quality, bool table,
                           const std::optional<RampCost>& rampCost) {
     if (!table)
         return "No table: every cell is its wanted shade itself (difference 0).";
-    const auto visible = std::count_if(quality.deltaEOkOfCell.begin(), quality.deltaEOkOfCell.end(),
-                                       [](double d) { return d > VisibleDeltaEOk; });
-    const double percent = 100.0 * static_cast<double>(visible) / quality.deltaEOkOfCell.size();
-    std::string text = "ΔE_ok " + Summary(quality.deltaEOk, 3) + ": " + Fixed(percent, 0) +
-                       "% of cells differ visibly (above " + Fixed(VisibleDeltaEOk, 2) +
-                       ", about the smallest difference most people see side by side).\n";
-    text += "ΔE2000 " + Summary(quality.deltaE2000, 1) + ".\n";
-    text += quality.lightnessReversals == 0
-                ? std::string("No lightness reversals: every column darkens and lightens in order.")
-                : Plural(quality.lightnessReversals, "lightness reversal", "lightness reversals") +
-                      ": steps where a darker row's colour is lighter, or a lighter row's darker.";
+    std::string text = ClosenessLines(quality.deltaEOk, quality.deltaEOkOfCell,
+                                      quality.deltaEOkOfCell.size(), quality.deltaE2000) +
+                       ReversalsLine(quality.lightnessReversals);
     if (rampCost)
         text += "\nRamps kept apart moved " + Plural(rampCost->cellsMoved, "cell", "cells") +
                 ", their ΔE_ok grown by " + Fixed(rampCost->deltaEOk.mean, 3) + " on average, " +
@@ -92,6 +137,14 @@ std::string ClosenessText(const TableQuality& quality, bool table,
                 Fixed(rampCost->deltaE2000.mean, 1) + ", " + Fixed(rampCost->deltaE2000.max, 1) +
                 ").";
     return text;
+}
+
+std::string ClosenessText(const EngineQuality& quality, bool rowsDarken) {
+    const std::size_t cells = static_cast<std::size_t>(quality.cells);
+    std::string text =
+        ClosenessLines(quality.deltaEOk, quality.deltaEOkOfCell, cells, quality.deltaE2000);
+    return rowsDarken ? text + ReversalsLine(quality.lightnessReversals)
+                      : text + "A translucency table: each cell the nearest to its blend.";
 }
 
 WorkbenchSession::WorkbenchSession(WorkbenchView& view) : view_(view) {}
@@ -160,8 +213,11 @@ bool WorkbenchSession::Finished(std::uint64_t number, WorkbenchResult result) {
     resultChoices_ = *pendingChoices_;
     resultOptions_ = pendingOptions_;
     view_.ShowResult();
-    view_.ShowCloseness(ClosenessText(*result_->products.quality, resultChoices_.table,
-                                      result_->products.rampCost));
+    view_.ShowCloseness(
+        result_->engine
+            ? ClosenessText(*result_->engine->quality, result_->engine->table.rowsDarken)
+            : ClosenessText(*result_->products.quality, resultChoices_.table,
+                            result_->products.rampCost));
     return true;
 }
 
@@ -211,6 +267,24 @@ void WorkbenchSession::SetFormat(cli::ImageFormat format) {
     TryChoices(choices, std::nullopt);
 }
 
+void WorkbenchSession::SetLayout(Layout layout) {
+    WorkbenchChoices choices = choices_;
+    choices.layout = layout;
+    TryChoices(choices, std::nullopt);
+}
+
+void WorkbenchSession::SetBlendMode(BlendMode mode) {
+    WorkbenchChoices choices = choices_;
+    choices.blendMode = mode;
+    TryChoices(choices, std::nullopt);
+}
+
+void WorkbenchSession::SetBlendSpace(BlendSpace space) {
+    WorkbenchChoices choices = choices_;
+    choices.blendSpace = space;
+    TryChoices(choices, std::nullopt);
+}
+
 void WorkbenchSession::SetList(WorkbenchList list, const std::string& text) {
     WorkbenchChoices choices = choices_;
     choices.List(list) = text;
@@ -231,9 +305,32 @@ std::string WorkbenchSession::StatusOf(int column, int row) const {
     return text + ", ΔE_ok " + Fixed(result_->products.quality->deltaEOkOfCell[cell], 4);
 }
 
+std::string WorkbenchSession::EngineStatusOf(int column, int row) const {
+    const cli::EngineProducts& made = *result_->engine;
+    const std::size_t cell = std::size_t(row) * ShadingImage::Width + std::size_t(column);
+    const std::uint8_t index = made.table.cells[cell];
+    std::string text = "column " + std::to_string(column) + ", row " + std::to_string(row) + ": ";
+    if (row >= made.table.specialRowsFrom)
+        return text + "a special row, index " + std::to_string(index) + " " +
+               ColourText(made.shown[index]);
+    const PreciseColour& wanted = made.table.wanted[cell];
+    const auto component = [](double value) {
+        return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    };
+    return text + "wanted " +
+           ColourText(MakeColor(component(wanted.r), component(wanted.g), component(wanted.b))) +
+           ", chosen index " + std::to_string(index) + " " + ColourText(made.shown[index]) +
+           ", ΔE_ok " + Fixed(made.quality->deltaEOkOfCell[cell], 4);
+}
+
 void WorkbenchSession::Hover(WorkbenchPane pane, int x, int y) {
     if (!result_)
         return HoverEnded();
+    if (result_->engine && (pane == WorkbenchPane::Table || pane == WorkbenchPane::HeatMap)) {
+        if (x < 0 || y < 0 || x >= ShadingImage::Width || y >= result_->engine->table.rows)
+            return HoverEnded();
+        return view_.ShowStatus(EngineStatusOf(x, y));
+    }
     if (pane == WorkbenchPane::Preview) {
         if (x < 0 || y < 0 || x >= PreviewImage::Width || y >= PreviewImage::Height)
             return HoverEnded();
@@ -267,17 +364,29 @@ void WorkbenchSession::Save(WorkbenchSave save) {
         break;
     }
     case WorkbenchSave::Table:
-        if (!made.table)
-            return;
         proposed = outputs.imageOrTable;
-        bytes = cli::EncodeTable(*made.table, palette_, format);
+        if (result_->engine)
+            bytes = cli::EngineFileBytes(palette_, *result_->engine, resultOptions_);
+        else if (made.table)
+            bytes = cli::EncodeTable(*made.table, palette_, format);
+        else
+            return;
         break;
     case WorkbenchSave::Preview:
+        // The command line makes no preview beside an engine's table.
+        if (result_->engine)
+            return;
         proposed = outputs.preview;
         bytes = cli::EncodePreview(*made.preview);
         break;
     case WorkbenchSave::Report: {
         proposed = outputs.report;
+        if (result_->engine) {
+            const std::string line =
+                cli::EngineReportLine(paletteName_, *result_->engine, resultOptions_, std::nullopt);
+            bytes.assign(line.begin(), line.end());
+            break;
+        }
         const std::optional<Matcher> matcher =
             made.table ? std::optional(resultOptions_.table.matcher) : std::nullopt;
         const std::string line =

@@ -6,6 +6,7 @@
 // decides what is enabled and what each message says; each window shows them through a
 // WorkbenchView.
 
+#include "engine_output.h"
 #include "palette/palette.h"
 #include "shade_options.h"
 #include "shade_products.h"
@@ -29,9 +30,21 @@ struct WorkbenchJob {
     std::shared_ptr<const std::vector<LandCell>> land;
 };
 
+// A picture of 256 columns and any number of rows, row 0 first.
+struct CellColours {
+    int rows = 0;
+    std::vector<ColorValue> cells;
+    bool Empty() const { return rows == 0; }
+};
+
 struct WorkbenchResult {
     cli::ShadeProducts products;
-    ShadingImage heatMap;
+    // With an engine's layout or a translucency table: that table, instead of products.table.
+    std::optional<cli::EngineProducts> engine;
+    // The table drawn through the palette; empty without a table.
+    CellColours table;
+    // Each cell of the table's distance as the heat map colours it; the image's without a table.
+    CellColours heatMap;
 };
 
 // The engine's work of a job: the image, the table when on, the preview, the report's numbers
@@ -80,6 +93,8 @@ extern const std::string NoPaletteText;
 // The words on how close a table, or the image, came to the wanted shades.
 std::string ClosenessText(const TableQuality& quality, bool table,
                           const std::optional<RampCost>& rampCost);
+// The same of an engine's table, over its shaded rows.
+std::string ClosenessText(const EngineQuality& quality, bool rowsDarken);
 
 class WorkbenchSession {
   public:
@@ -99,6 +114,9 @@ class WorkbenchSession {
     void SetTable(bool table);
     void SetMatcher(Matcher matcher);
     void SetFormat(cli::ImageFormat format);
+    void SetLayout(Layout layout);
+    void SetBlendMode(BlendMode mode);
+    void SetBlendSpace(BlendSpace space);
     // A list as typed: taken when the command line would take it, else its problem shown beside
     // it and the last one taken kept.
     void SetList(WorkbenchList list, const std::string& text);
@@ -130,6 +148,8 @@ class WorkbenchSession {
     void Refresh();
     WorkbenchOutputs Outputs(const WorkbenchChoices& choices) const;
     std::string StatusOf(int column, int row) const;
+    // A cell of an engine's table.
+    std::string EngineStatusOf(int column, int row) const;
 
     WorkbenchView& view_;
     WorkbenchChoices choices_;

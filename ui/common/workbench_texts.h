@@ -23,9 +23,19 @@ inline constexpr std::string_view MatcherCaption = "&Matcher";
 // In the order of the Matcher enumeration.
 inline constexpr std::array<std::string_view, 4> MatcherItems{"rgb", "redmean", "oklab",
                                                               "ciede2000"};
+// In the order of the Layout enumeration.
+inline constexpr std::string_view LayoutCaption = "Table la&yout";
+inline constexpr std::array<std::string_view, 4> LayoutItems{"kestrova (256 × 64)", "doom",
+                                                             "quake", "build"};
 // In the order of AllWorkbenchLists.
-inline constexpr std::array<std::string_view, 4> ListCaptions{
-    "&Excluded indices", "F&ullbright indices", "Ra&mps", "Pre&view colours"};
+inline constexpr std::array<std::string_view, 6> ListCaptions{
+    "&Excluded indices", "F&ullbright indices", "Ra&mps", "Pre&view colours", "Shades (&build)",
+    "Translucency %"};
+// In the order of the BlendMode and BlendSpace enumerations.
+inline constexpr std::string_view BlendModeCaption = "Blend mode";
+inline constexpr std::array<std::string_view, 2> BlendModeItems{"alpha", "add"};
+inline constexpr std::string_view BlendSpaceCaption = "Blend space";
+inline constexpr std::array<std::string_view, 2> BlendSpaceItems{"srgb", "linear"};
 inline constexpr std::string_view PreviewColoursPlaceholder = "the palette's colours";
 inline constexpr std::string_view FormatCaption = "Save &type";
 // PNG, BMP, raw: the order of the save types offered.

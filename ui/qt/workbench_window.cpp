@@ -53,13 +53,15 @@ QImage PictureOf(const ShadingImage& image) {
     return picture;
 }
 
-// The table drawn through the palette: each cell the colour its index names.
-QImage PictureOf(const kestrova::ShadeTable& table, const kestrova::Palette& palette) {
-    QImage picture(ShadingImage::Width, ShadingImage::Height, QImage::Format_RGB32);
-    for (int y = 0; y < ShadingImage::Height; ++y) {
+// 256 columns of cells, as many rows as they have.
+QImage PictureOf(const ui::CellColours& colours) {
+    if (colours.Empty())
+        return {};
+    QImage picture(ShadingImage::Width, colours.rows, QImage::Format_RGB32);
+    for (int y = 0; y < colours.rows; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < ShadingImage::Width; ++x)
-            line[x] = Rgb(palette[table[std::size_t(y) * ShadingImage::Width + std::size_t(x)]]);
+            line[x] = Rgb(colours.cells[std::size_t(y) * ShadingImage::Width + std::size_t(x)]);
     }
     return picture;
 }
@@ -110,6 +112,7 @@ TWorkbench::TWorkbench(QWidget* parent)
       FadeButton(new QPushButton(Text(texts::FadeButton))),
       NoFadeButton(new QPushButton(Text(texts::NoFadeButton))),
       TableBox(new QCheckBox(Text(texts::TableBox))), MatcherBox(new QComboBox),
+      LayoutBox(new QComboBox), BlendModeBox(new QComboBox), BlendSpaceBox(new QComboBox),
       FormatBox(new QComboBox), ListEdits{}, ListProblems{}, ImageView(new TCellView),
       TableView(new TCellView), HeatMapView(new TCellView), PreviewView(new TCellView),
       HeatScale(new QLabel), NoPaletteLabel(new QLabel),
@@ -153,7 +156,11 @@ TWorkbench::TWorkbench(QWidget* parent)
         MatcherBox->addItem(Text(name));
     MatcherBox->setCurrentIndex(2);
     Labelled(choices, Text(texts::MatcherCaption), MatcherBox, QStringLiteral("Matcher"));
-    for (std::size_t i = 0; i < ListEdits.size(); ++i) {
+    for (const std::string_view item : texts::LayoutItems)
+        LayoutBox->addItem(Text(item));
+    Labelled(choices, Text(texts::LayoutCaption), LayoutBox, QStringLiteral("Table layout"));
+    const auto typed = [&](ui::WorkbenchList list) {
+        const auto i = static_cast<std::size_t>(list);
         ListEdits[i] = new QLineEdit;
         ListProblems[i] = new QLabel;
         ListProblems[i]->setWordWrap(true);
@@ -161,8 +168,21 @@ TWorkbench::TWorkbench(QWidget* parent)
         plain.remove(QLatin1Char('&'));
         Labelled(choices, Text(texts::ListCaptions[i]), ListEdits[i], plain);
         choices->addRow(QString(), ListProblems[i]);
-    }
-    ListEdits[3]->setPlaceholderText(Text(texts::PreviewColoursPlaceholder));
+    };
+    // In screen order: the table's fields, its translucency's, then the preview's.
+    for (const ui::WorkbenchList list :
+         {ui::WorkbenchList::Excluded, ui::WorkbenchList::Fullbright, ui::WorkbenchList::Ramps,
+          ui::WorkbenchList::Shades, ui::WorkbenchList::Blend})
+        typed(list);
+    for (const std::string_view item : texts::BlendModeItems)
+        BlendModeBox->addItem(Text(item));
+    Labelled(choices, Text(texts::BlendModeCaption), BlendModeBox, QStringLiteral("Blend mode"));
+    for (const std::string_view item : texts::BlendSpaceItems)
+        BlendSpaceBox->addItem(Text(item));
+    Labelled(choices, Text(texts::BlendSpaceCaption), BlendSpaceBox, QStringLiteral("Blend space"));
+    typed(ui::WorkbenchList::PreviewColours);
+    ListEdits[static_cast<std::size_t>(ui::WorkbenchList::PreviewColours)]->setPlaceholderText(
+        Text(texts::PreviewColoursPlaceholder));
     for (const std::string_view item : texts::FormatItems)
         FormatBox->addItem(Text(item));
     Labelled(choices, Text(texts::FormatCaption), FormatBox, QStringLiteral("Save type"));
@@ -206,13 +226,21 @@ TWorkbench::TWorkbench(QWidget* parent)
     auto* whole = new QHBoxLayout(this);
     whole->addLayout(left);
     whole->addLayout(views, 1);
-    resize(1100, 640);
+    resize(1100, 800);
 
     // Tab goes down the choices, then the buttons, in screen order.
-    std::vector<QWidget*> order{DarkEdit,   LightEdit,    ModelBox, HueShiftBox,
-                                FadeButton, NoFadeButton, TableBox, MatcherBox};
-    for (QLineEdit* edit : ListEdits)
-        order.push_back(edit);
+    std::vector<QWidget*> order{DarkEdit,     LightEdit, ModelBox,   HueShiftBox, FadeButton,
+                                NoFadeButton, TableBox,  MatcherBox, LayoutBox};
+    const auto edit = [this](ui::WorkbenchList list) {
+        return ListEdits[static_cast<std::size_t>(list)];
+    };
+    for (const ui::WorkbenchList list :
+         {ui::WorkbenchList::Excluded, ui::WorkbenchList::Fullbright, ui::WorkbenchList::Ramps,
+          ui::WorkbenchList::Shades, ui::WorkbenchList::Blend})
+        order.push_back(edit(list));
+    order.push_back(BlendModeBox);
+    order.push_back(BlendSpaceBox);
+    order.push_back(edit(ui::WorkbenchList::PreviewColours));
     for (QWidget* w : std::initializer_list<QWidget*>{FormatBox, SaveImageButton, SaveTableButton,
                                                       SavePreviewButton, SaveReportButton,
                                                       CopyButton, OpenPaletteButton})
@@ -238,6 +266,15 @@ TWorkbench::TWorkbench(QWidget* parent)
             [this, handle](bool on) { handle([&] { Session.SetTable(on); }); });
     connect(MatcherBox, &QComboBox::currentIndexChanged, this, [this, handle](int index) {
         handle([&] { Session.SetMatcher(static_cast<kestrova::Matcher>(index)); });
+    });
+    connect(LayoutBox, &QComboBox::currentIndexChanged, this, [this, handle](int index) {
+        handle([&] { Session.SetLayout(static_cast<kestrova::Layout>(index)); });
+    });
+    connect(BlendModeBox, &QComboBox::currentIndexChanged, this, [this, handle](int index) {
+        handle([&] { Session.SetBlendMode(static_cast<kestrova::BlendMode>(index)); });
+    });
+    connect(BlendSpaceBox, &QComboBox::currentIndexChanged, this, [this, handle](int index) {
+        handle([&] { Session.SetBlendSpace(static_cast<kestrova::BlendSpace>(index)); });
     });
     connect(FormatBox, &QComboBox::currentIndexChanged, this, [this, handle](int index) {
         const kestrova::cli::ImageFormat formats[] = {kestrova::cli::ImageFormat::Png,
@@ -347,6 +384,9 @@ void TWorkbench::ShowCalibrations(const ui::Calibrations& calibrations) {
 void TWorkbench::Enable(const ui::WorkbenchStates& states) {
     SetState(HueShiftBox, states.hueShift);
     SetState(MatcherBox, states.matcher);
+    SetState(LayoutBox, states.layout);
+    SetState(BlendModeBox, states.blendStyle);
+    SetState(BlendSpaceBox, states.blendStyle);
     for (std::size_t i = 0; i < ListEdits.size(); ++i)
         SetState(ListEdits[i], states.lists[i]);
     SetState(SaveImageButton, states.saveImage);
@@ -378,9 +418,7 @@ void TWorkbench::Start(std::shared_ptr<const ui::WorkbenchJob> job) {
 void TWorkbench::ShowResult() {
     const ui::WorkbenchResult& result = *Session.Result();
     ImageView->SetPicture(PictureOf(result.products.image));
-    TableView->SetPicture(result.products.table
-                              ? PictureOf(*result.products.table, Session.CurrentPalette())
-                              : QImage());
+    TableView->SetPicture(PictureOf(result.table));
     HeatMapView->SetPicture(PictureOf(result.heatMap));
     PreviewView->SetPicture(PictureOf(*result.products.preview));
     emit ResultShown();

@@ -42,9 +42,12 @@ class TWorkbench : public QWidget, private kestrova::ui::WorkbenchView {
     QPushButton* NoFadeButton;
     QCheckBox* TableBox;
     QComboBox* MatcherBox;
+    QComboBox* LayoutBox;
+    QComboBox* BlendModeBox;
+    QComboBox* BlendSpaceBox;
     QComboBox* FormatBox;
-    std::array<QLineEdit*, 4> ListEdits;
-    std::array<QLabel*, 4> ListProblems;
+    std::array<QLineEdit*, kestrova::ui::AllWorkbenchLists.size()> ListEdits;
+    std::array<QLabel*, kestrova::ui::AllWorkbenchLists.size()> ListProblems;
     TCellView* ImageView;
     TCellView* TableView;
     TCellView* HeatMapView;

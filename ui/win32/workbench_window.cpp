@@ -37,15 +37,19 @@ constexpr int ControlWidth = 176;
 constexpr int RowHeight = 23;
 constexpr int RowGap = 4;
 constexpr int ProblemHeight = 26;
-constexpr int NoPaletteHeight = 56;
 constexpr int ViewCaptionHeight = 16;
 constexpr int HeatScaleWidth = 16;
 constexpr int ClosenessHeight = 58;
 constexpr int StatusHeight = 16;
 constexpr int ClientWidth = 1100;
-constexpr int ClientHeight = 720;
+constexpr int ClientHeight = 760;
 constexpr int MinimumClientWidth = 760;
 constexpr double HueShiftLimit = 180;
+
+// The typed fields as they are laid out, down the window.
+constexpr std::array ScreenOrder{ui::WorkbenchList::Excluded, ui::WorkbenchList::Fullbright,
+                                 ui::WorkbenchList::Ramps,    ui::WorkbenchList::Shades,
+                                 ui::WorkbenchList::Blend,    ui::WorkbenchList::PreviewColours};
 
 std::string Text(std::string_view text) {
     return std::string(text);
@@ -65,12 +69,12 @@ template <class Image> CellPicture PictureOf(const Image& image) {
     return picture;
 }
 
-// The table drawn through the palette: each cell the colour its index names.
-CellPicture PictureOf(const kestrova::ShadeTable& table, const kestrova::Palette& palette) {
-    CellPicture picture{ShadingImage::Width, ShadingImage::Height, {}};
-    picture.pixels.reserve(table.size());
-    for (const std::uint8_t index : table)
-        picture.pixels.push_back(Pixel(palette[index]));
+// 256 columns of cells, as many rows as they have.
+CellPicture PictureOf(const ui::CellColours& colours) {
+    CellPicture picture{ShadingImage::Width, colours.rows, {}};
+    picture.pixels.reserve(colours.cells.size());
+    for (const ColorValue colour : colours.cells)
+        picture.pixels.push_back(Pixel(colour));
     return picture;
 }
 
@@ -195,16 +199,28 @@ TWorkbench::TWorkbench(HWND owner)
     MatcherBox = CreateComboBox(Handle, MatcherBoxId, texts::MatcherItems);
     ::SendMessageA(MatcherBox, CB_SETCURSEL, static_cast<WPARAM>(ui::WorkbenchChoices{}.matcher),
                    0);
-    for (std::size_t i = 0; i < ListEdits.size(); ++i) {
+    caption(texts::LayoutCaption);
+    LayoutBox = CreateComboBox(Handle, LayoutBoxId, texts::LayoutItems);
+    const auto typed = [&](ui::WorkbenchList list) {
+        const auto i = static_cast<std::size_t>(list);
         caption(texts::ListCaptions[i]);
         ListEdits[i] = CreateChild(Handle, WC_EDITA, "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
                                    FirstListEditId + static_cast<int>(i));
         ListProblems[i] = CreateChild(Handle, WC_STATICA, "", SS_LEFT | SS_NOPREFIX,
                                       FirstListProblemId + static_cast<int>(i));
-    }
+    };
+    // In screen order: the table's fields, its translucency's, then the preview's.
+    for (const ui::WorkbenchList list : ScreenOrder)
+        if (list != ui::WorkbenchList::PreviewColours)
+            typed(list);
+    caption(texts::BlendModeCaption);
+    BlendModeBox = CreateComboBox(Handle, BlendModeBoxId, texts::BlendModeItems);
+    caption(texts::BlendSpaceCaption);
+    BlendSpaceBox = CreateComboBox(Handle, BlendSpaceBoxId, texts::BlendSpaceItems);
+    typed(ui::WorkbenchList::PreviewColours);
     const std::wstring placeholder = Wide(Text(texts::PreviewColoursPlaceholder));
-    ::SendMessageW(ListEdits[3], EM_SETCUEBANNER, TRUE,
-                   reinterpret_cast<LPARAM>(placeholder.c_str()));
+    ::SendMessageW(ListEdits[static_cast<std::size_t>(ui::WorkbenchList::PreviewColours)],
+                   EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(placeholder.c_str()));
     caption(texts::FormatCaption);
     FormatBox = CreateComboBox(Handle, FormatBoxId, texts::FormatItems);
     const auto button = [this](std::string_view text, int id) {
@@ -238,9 +254,13 @@ TWorkbench::TWorkbench(HWND owner)
     ::SendMessageA(Hints, TTM_SETMAXTIPWIDTH, 0, Scaled(400, dpi_));
     // Tools of the window by the controls' places: a disabled control takes no mouse messages,
     // its window does, and the reason it is disabled is what the tip is for.
-    for (HWND control : {HueShiftEdit, HueShiftArrows, MatcherBox, ListEdits[0], ListEdits[1],
-                         ListEdits[2], ListEdits[3], FormatBox, SaveImageButton, SaveTableButton,
-                         SavePreviewButton, SaveReportButton, CopyButton, HeatScale->Handle}) {
+    std::vector<HWND> tipped{HueShiftEdit, HueShiftArrows, MatcherBox,
+                             LayoutBox,    BlendModeBox,   BlendSpaceBox};
+    tipped.insert(tipped.end(), ListEdits.begin(), ListEdits.end());
+    for (HWND control : {FormatBox, SaveImageButton, SaveTableButton, SavePreviewButton,
+                         SaveReportButton, CopyButton, HeatScale->Handle})
+        tipped.push_back(control);
+    for (HWND control : tipped) {
         TOOLINFOA tool{};
         tool.cbSize = sizeof(tool);
         tool.uFlags = TTF_SUBCLASS;
@@ -349,19 +369,31 @@ void TWorkbench::LayOut() {
     Place(TableBox, left, top, panelWidth, s(RowHeight));
     top += s(RowHeight + RowGap);
     row(MatcherBox, 200);
-    for (std::size_t i = 0; i < ListEdits.size(); ++i) {
+    row(LayoutBox, 200);
+    const auto typed = [&](ui::WorkbenchList list) {
+        const auto i = static_cast<std::size_t>(list);
         row(ListEdits[i]);
         top -= s(RowGap);
         Place(ListProblems[i], controlLeft, top, controlWidth, s(ProblemHeight));
         top += s(ProblemHeight + RowGap);
-    }
+    };
+    for (const ui::WorkbenchList list : ScreenOrder)
+        if (list != ui::WorkbenchList::PreviewColours)
+            typed(list);
+    row(BlendModeBox, 200);
+    row(BlendSpaceBox, 200);
+    typed(ui::WorkbenchList::PreviewColours);
     row(FormatBox, 200);
+    // The buttons two by two, in reading order.
+    const int buttonWidth = (panelWidth - s(RowGap)) / 2;
+    int nextButton = 0;
     for (HWND button : {SaveImageButton, SaveTableButton, SavePreviewButton, SaveReportButton,
                         CopyButton, OpenPaletteButton}) {
-        Place(button, left, top, panelWidth, s(RowHeight));
-        top += s(RowHeight + RowGap);
+        const int column = nextButton++ % 2;
+        Place(button, left + column * (panelWidth - buttonWidth), top, buttonWidth, s(RowHeight));
+        if (column == 1)
+            top += s(RowHeight + RowGap);
     }
-    Place(NoPaletteLabel, left, top, panelWidth, s(NoPaletteHeight));
 
     // The views fill the rest: two rows of two, each under its caption.
     const int viewsLeft = left + panelWidth + s(12);
@@ -385,6 +417,8 @@ void TWorkbench::LayOut() {
           rowHeight - s(ViewCaptionHeight));
     view(PreviewView->Handle, 1, 1, columnWidth);
     Place(ClosenessLabel, viewsLeft, closenessTop, viewsRight - viewsLeft, s(ClosenessHeight));
+    // Without a palette, there is nothing to be close to: what to do takes its place.
+    Place(NoPaletteLabel, viewsLeft, closenessTop, viewsRight - viewsLeft, s(ClosenessHeight));
     Place(StatusLabel, viewsLeft, statusTop, viewsRight - viewsLeft, s(StatusHeight));
 
     // The tips follow the controls.
@@ -478,7 +512,7 @@ void TWorkbench::FormatChosen() {
 }
 
 void TWorkbench::Command(int id, int code, HWND control) {
-    if (id >= FirstListEditId && id < FirstListEditId + 4 && code == EN_CHANGE) {
+    if (id >= FirstListEditId && id < FirstListProblemId && code == EN_CHANGE) {
         const auto i = static_cast<std::size_t>(id - FirstListEditId);
         Application->CallHandler(
             [&] { Session.SetList(ui::AllWorkbenchLists[i], WindowText(ListEdits[i])); });
@@ -516,6 +550,23 @@ void TWorkbench::Command(int id, int code, HWND control) {
     case FormatBoxId:
         if (code == CBN_SELCHANGE)
             FormatChosen();
+        return;
+    case LayoutBoxId:
+        if (code == CBN_SELCHANGE)
+            Application->CallHandler(
+                [&] { Session.SetLayout(static_cast<kestrova::Layout>(Selected(LayoutBox))); });
+        return;
+    case BlendModeBoxId:
+        if (code == CBN_SELCHANGE)
+            Application->CallHandler([&] {
+                Session.SetBlendMode(static_cast<kestrova::BlendMode>(Selected(BlendModeBox)));
+            });
+        return;
+    case BlendSpaceBoxId:
+        if (code == CBN_SELCHANGE)
+            Application->CallHandler([&] {
+                Session.SetBlendSpace(static_cast<kestrova::BlendSpace>(Selected(BlendSpaceBox)));
+            });
         return;
     default:
         break;
@@ -575,6 +626,9 @@ void TWorkbench::Enable(const ui::WorkbenchStates& states) {
     set(HueShiftEdit, states.hueShift);
     set(HueShiftArrows, states.hueShift);
     set(MatcherBox, states.matcher);
+    set(LayoutBox, states.layout);
+    set(BlendModeBox, states.blendStyle);
+    set(BlendSpaceBox, states.blendStyle);
     for (std::size_t i = 0; i < ListEdits.size(); ++i)
         set(ListEdits[i], states.lists[i]);
     set(SaveImageButton, states.saveImage);
@@ -604,9 +658,7 @@ void TWorkbench::Start(std::shared_ptr<const ui::WorkbenchJob> job) {
 void TWorkbench::ShowResult() {
     const ui::WorkbenchResult& result = *Session.Result();
     ImageView->SetPicture(PictureOf(result.products.image));
-    TableView->SetPicture(result.products.table
-                              ? PictureOf(*result.products.table, Session.CurrentPalette())
-                              : CellPicture{});
+    TableView->SetPicture(PictureOf(result.table));
     HeatMapView->SetPicture(PictureOf(result.heatMap));
     PreviewView->SetPicture(PictureOf(*result.products.preview));
     ++resultsShown_;

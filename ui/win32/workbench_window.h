@@ -43,8 +43,11 @@ class TWorkbench : private kestrova::ui::WorkbenchView {
     HWND NoFadeButton;
     HWND TableBox;
     HWND MatcherBox;
-    std::array<HWND, 4> ListEdits{};
-    std::array<HWND, 4> ListProblems{};
+    HWND LayoutBox;
+    HWND BlendModeBox;
+    HWND BlendSpaceBox;
+    std::array<HWND, kestrova::ui::AllWorkbenchLists.size()> ListEdits{};
+    std::array<HWND, kestrova::ui::AllWorkbenchLists.size()> ListProblems{};
     HWND FormatBox;
     HWND SaveImageButton;
     HWND SaveTableButton;
@@ -134,9 +137,12 @@ enum WorkbenchControlId : int {
     NoFadeButtonId,
     TableBoxId,
     MatcherBoxId,
+    LayoutBoxId,
+    BlendModeBoxId,
+    BlendSpaceBoxId,
     FirstListEditId,
-    FirstListProblemId = FirstListEditId + 4,
-    FormatBoxId = FirstListProblemId + 4,
+    FirstListProblemId = FirstListEditId + int(kestrova::ui::AllWorkbenchLists.size()),
+    FormatBoxId = FirstListProblemId + int(kestrova::ui::AllWorkbenchLists.size()),
     SaveImageButtonId,
     SaveTableButtonId,
     SavePreviewButtonId,

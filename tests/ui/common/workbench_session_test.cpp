@@ -185,6 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](WorkbenchSession& s) { s.SetList(WorkbenchList::Excluded, "0-127"); },
                  WorkbenchList::Fullbright, "128-255",
                  "options '--exclude' and '--fullbright' leave no index to choose from"},
+        ListCase{"shades_above_the_most", [](WorkbenchSession& s) { s.SetLayout(Layout::Build); },
+                 WorkbenchList::Shades, "65",
+                 "option '--shades' needs a whole number from 1 to 64, not '65'"},
+        ListCase{"translucency_not_a_number", nullptr, WorkbenchList::Blend, "half",
+                 "option '--blend' needs a whole number from 0 to 100, not 'half'"},
         ListCase{"ramp_wholly_excluded",
                  [](WorkbenchSession& s) { s.SetList(WorkbenchList::Ramps, "16"); },
                  WorkbenchList::Excluded, "16-31",
@@ -271,6 +276,74 @@ INSTANTIATE_TEST_SUITE_P(
                    "on; copy on"}),
     [](const testing::TestParamInfo<StatesCase>& info) { return info.param.name; });
 
+struct EngineStatesCase {
+    std::string name;
+    Change change;
+    // "layout", "shades", "blend", "blend style", "preview colours" and "preview save".
+    std::string expected;
+};
+
+class WorkbenchEngineStatesTest : public WorkbenchTest,
+                                  public testing::WithParamInterface<EngineStatesCase> {};
+
+// The engines' choices apply where the command line takes them.
+TEST_P(WorkbenchEngineStatesTest, SaysWhyAChoiceDoesNotApply) {
+    Load();
+    GetParam().change(session);
+    const auto of = [](const ChoiceState& state) {
+        return state.enabled ? std::string("on") : "off (" + state.reason + ")";
+    };
+    const WorkbenchStates& states = view.states;
+    EXPECT_EQ("layout " + of(states.layout) + "; shades " + of(states.List(WorkbenchList::Shades)) +
+                  "; blend " + of(states.List(WorkbenchList::Blend)) + "; blend style " +
+                  of(states.blendStyle) + "; preview colours " +
+                  of(states.List(WorkbenchList::PreviewColours)) + "; preview save " +
+                  of(states.savePreview),
+              GetParam().expected);
+}
+
+const std::string NeedsBuild = "off (Needs the build layout: choose build under Table layout)";
+const std::string NeedsBlend = "off (Needs a translucency: type a percentage under Translucency %)";
+const std::string NotOfEngines =
+    "off (The land preview is of the kestrova layout without translucency)";
+
+INSTANTIATE_TEST_SUITE_P(
+    States, WorkbenchEngineStatesTest,
+    testing::Values(
+        EngineStatesCase{"without_table", [](WorkbenchSession&) {},
+                         "layout " + NeedsTable + "; shades " + NeedsTable + "; blend " +
+                             NeedsTable + "; blend style " + NeedsTable +
+                             "; preview colours on; preview save on"},
+        EngineStatesCase{"kestrova_table", [](WorkbenchSession& s) { s.SetTable(true); },
+                         "layout on; shades " + NeedsBuild + "; blend on; blend style " +
+                             NeedsBlend + "; preview colours on; preview save on"},
+        EngineStatesCase{"translucency",
+                         [](WorkbenchSession& s) {
+                             s.SetTable(true);
+                             s.SetList(WorkbenchList::Blend, "50");
+                         },
+                         "layout on; shades " + NeedsBuild +
+                             "; blend on; blend style on; preview colours " + NotOfEngines +
+                             "; preview save " + NotOfEngines},
+        EngineStatesCase{"quake",
+                         [](WorkbenchSession& s) {
+                             s.SetTable(true);
+                             s.SetLayout(Layout::Quake);
+                         },
+                         "layout on; shades " + NeedsBuild +
+                             "; blend off (The quake layout has no translucency table); blend "
+                             "style off (The quake layout has no translucency table); preview "
+                             "colours " +
+                             NotOfEngines + "; preview save " + NotOfEngines},
+        EngineStatesCase{"build",
+                         [](WorkbenchSession& s) {
+                             s.SetTable(true);
+                             s.SetLayout(Layout::Build);
+                         },
+                         "layout on; shades on; blend on; blend style on; preview colours " +
+                             NotOfEngines + "; preview save " + NotOfEngines}),
+    [](const testing::TestParamInfo<EngineStatesCase>& info) { return info.param.name; });
+
 struct QuotingCase {
     std::string name;
     std::string argument;
@@ -323,8 +396,11 @@ TEST(QuotingShellTest, ShellReadsTheArgumentsBack) {
 struct CommandCase {
     std::string name;
     Change change;
-    // The options between the calibrations and the outputs.
+    // The options before the outputs.
     std::string options;
+    // The table's file's extension, when not the format's; whether a preview is written.
+    std::string extension = {};
+    bool preview = true;
 };
 
 class WorkbenchCommandTest : public WorkbenchTest,
@@ -341,23 +417,28 @@ TEST_P(WorkbenchCommandTest, WritesWhatTheWorkbenchSaves) {
     const std::string stem = (folder.Path() / "palettes" / "my pal's $x").string();
     const bool table = session.Choices().table;
     const std::string extension =
-        session.Choices().format == cli::ImageFormat::Raw
+        !GetParam().extension.empty() ? GetParam().extension
+        : session.Choices().format == cli::ImageFormat::Raw
             ? ".raw"
             : (session.Choices().format == cli::ImageFormat::Bmp ? ".bmp" : ".png");
+    const bool preview = GetParam().preview;
     const auto quoted = [](const std::string& text) { return QuotedArgument(text, Shell::Posix); };
-    EXPECT_EQ(view.clipboard, "kestrova-shade " + GetParam().options + " --output " +
-                                  quoted(stem + extension) + " --preview " +
-                                  quoted(stem + "-preview.png") + " --report " +
-                                  quoted(stem + "-report.json") + " --report-image " +
-                                  quoted(stem + "-heat-map.png") + " -- " + quoted(paletteName));
+    EXPECT_EQ(view.clipboard,
+              "kestrova-shade " + GetParam().options + " --output " + quoted(stem + extension) +
+                  (preview ? " --preview " + quoted(stem + "-preview.png") : "") + " --report " +
+                  quoted(stem + "-report.json") + " --report-image " +
+                  quoted(stem + "-heat-map.png") + " -- " + quoted(paletteName));
 
     // The workbench's own saves, in a folder of their own.
     std::filesystem::create_directories(folder.Path() / "saved");
     const std::string saved = (folder.Path() / "saved" / "").string();
-    view.answers = {saved + "shading", saved + "preview", saved + "report"};
+    view.answers = {saved + "shading", saved + "report"};
     session.Save(table ? WorkbenchSave::Table : WorkbenchSave::Image);
-    session.Save(WorkbenchSave::Preview);
     session.Save(WorkbenchSave::Report);
+    if (preview) {
+        view.answers = {saved + "preview"};
+        session.Save(WorkbenchSave::Preview);
+    }
     ASSERT_EQ(view.errors, std::vector<std::string>{});
 
 #ifndef _WIN32
@@ -378,9 +459,14 @@ TEST_P(WorkbenchCommandTest, WritesWhatTheWorkbenchSaves) {
     ASSERT_EQ(_wsystem(std::filesystem::path(utf8).wstring().c_str()), 0) << command;
 #endif
     EXPECT_EQ(ReadBytes(stem + extension), ReadBytes(saved + "shading"));
-    EXPECT_EQ(ReadBytes(stem + "-preview.png"), ReadBytes(saved + "preview"));
+    if (preview)
+        EXPECT_EQ(ReadBytes(stem + "-preview.png"), ReadBytes(saved + "preview"));
+    else
+        EXPECT_FALSE(std::filesystem::exists(stem + "-preview.png"));
     EXPECT_EQ(ReadBytes(stem + "-report.json"), ReadBytes(saved + "report"));
-    EXPECT_EQ(ReadBytes(stem + "-heat-map.png"), EncodePng(session.Result()->heatMap));
+    // The heat map shown is the one the command line draws.
+    const CellColours& heatMap = session.Result()->heatMap;
+    EXPECT_EQ(ReadBytes(stem + "-heat-map.png"), EncodeRgbPng(256, heatMap.rows, heatMap.cells));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -419,6 +505,58 @@ INSTANTIATE_TEST_SUITE_P(
                         s.SetFormat(cli::ImageFormat::Raw);
                     },
                     "--dark 3 --light 3 --shading linear --table --match oklab --format raw"},
+        CommandCase{"doom_layout",
+                    [](WorkbenchSession& s) {
+                        s.SetTable(true);
+                        s.SetLayout(Layout::Doom);
+                    },
+                    "--shading linear --table --match oklab --layout doom --format png",
+                    {},
+                    false},
+        CommandCase{"quake_raw_with_fullbrights",
+                    [](WorkbenchSession& s) {
+                        s.SetTable(true);
+                        s.SetLayout(Layout::Quake);
+                        s.SetFormat(cli::ImageFormat::Raw);
+                        s.SetList(WorkbenchList::Fullbright, "240-255");
+                    },
+                    "--shading linear --table --match oklab --layout quake --fullbright 240-255 "
+                    "--format raw",
+                    {},
+                    false},
+        CommandCase{"build_shades_and_translucency_style",
+                    [](WorkbenchSession& s) {
+                        s.SetTable(true);
+                        s.SetModel(ShadingModel::Oklab);
+                        s.SetLayout(Layout::Build);
+                        s.SetFormat(cli::ImageFormat::Raw);
+                        s.SetList(WorkbenchList::Shades, "16");
+                        s.SetBlendMode(BlendMode::Add);
+                        s.SetBlendSpace(BlendSpace::Linear);
+                    },
+                    "--shading oklab --table --match oklab --layout build --shades 16 "
+                    "--blend-mode add --blend-space linear --format raw",
+                    {},
+                    false},
+        CommandCase{"doom_with_translucency_in_a_wad",
+                    [](WorkbenchSession& s) {
+                        s.SetTable(true);
+                        s.SetLayout(Layout::Doom);
+                        s.SetList(WorkbenchList::Blend, "33");
+                    },
+                    "--shading linear --table --match oklab --layout doom --blend 33", ".wad",
+                    false},
+        CommandCase{"translucency_table",
+                    [](WorkbenchSession& s) {
+                        s.SetTable(true);
+                        s.SetMatcher(Matcher::Rgb);
+                        s.SetList(WorkbenchList::Blend, "50");
+                        s.SetBlendSpace(BlendSpace::Linear);
+                    },
+                    "--dark 3 --light 3 --shading linear --table --match rgb --blend 50 "
+                    "--blend-space linear --format png",
+                    {},
+                    false},
         // Lists and the matcher stay chosen while the table is off, but are no option then.
         CommandCase{"lists_kept_while_the_table_is_off",
                     [](WorkbenchSession& s) {
@@ -494,6 +632,36 @@ INSTANTIATE_TEST_SUITE_P(
                     HoverCase{"past_the_image", true, WorkbenchPane::Table, 256, 0, std::nullopt},
                     HoverCase{"above_the_image", true, WorkbenchPane::Image, 0, -1, std::nullopt}),
     [](const testing::TestParamInfo<HoverCase>& info) { return info.param.name; });
+
+// An engine's table is shown with its own rows: its cells named on it and on its heat map, its
+// special rows as such, nothing below its last row.
+TEST_F(WorkbenchTest, EngineTableHoverIsOfItsOwnRows) {
+    Load();
+    session.SetTable(true);
+    session.SetLayout(Layout::Doom);
+    ASSERT_TRUE(view.FinishNewest(session));
+    const WorkbenchResult& result = *session.Result();
+    ASSERT_TRUE(result.engine);
+    EXPECT_EQ(result.table.rows, 34);
+    EXPECT_EQ(result.heatMap.rows, 34);
+    const cli::EngineProducts& made = *result.engine;
+    session.Hover(WorkbenchPane::HeatMap, 9, 20);
+    const std::uint8_t chosen = made.table.cells[20 * 256 + 9];
+    EXPECT_TRUE(view.status.starts_with("column 9, row 20: wanted #")) << view.status;
+    EXPECT_NE(view.status.find(", chosen index " + std::to_string(chosen) + " " +
+                               ColourText(palette[chosen]) + ", ΔE_ok "),
+              std::string::npos)
+        << view.status;
+    session.Hover(WorkbenchPane::Table, 9, 33);
+    const std::uint8_t special = made.table.cells[33 * 256 + 9];
+    EXPECT_EQ(view.status, "column 9, row 33: a special row, index " + std::to_string(special) +
+                               " " + ColourText(palette[special]));
+    session.Hover(WorkbenchPane::Table, 9, 34);
+    EXPECT_EQ(view.status, "");
+    // The image is still the image, without a table.
+    session.Hover(WorkbenchPane::Image, 9, 40);
+    EXPECT_NE(view.status.find(", no table"), std::string::npos) << view.status;
+}
 
 // On the preview, the status is of the cell that point of the land shows.
 TEST_F(WorkbenchTest, PreviewHoverIsOfTheLandsCell) {

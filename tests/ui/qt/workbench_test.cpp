@@ -336,10 +336,28 @@ class WorkbenchTest : public QObject {
         bench->TableBox->setChecked(true);
         QVERIFY(Reactivate(bench));
         bench->DarkEdit->setFocus(Qt::TabFocusReason);
-        const std::vector<QWidget*> expected{
-            bench->LightEdit,    bench->ModelBox,     bench->FadeButton,   bench->NoFadeButton,
-            bench->TableBox,     bench->MatcherBox,   bench->ListEdits[0], bench->ListEdits[1],
-            bench->ListEdits[2], bench->ListEdits[3], bench->FormatBox,    bench->SaveImageButton};
+        // The build layout, for its shades; then every choice but the hue shift applies.
+        bench->LayoutBox->setCurrentIndex(3);
+        const auto edit = [bench](kestrova::ui::WorkbenchList list) {
+            return bench->ListEdits[static_cast<std::size_t>(list)];
+        };
+        using kestrova::ui::WorkbenchList;
+        const std::vector<QWidget*> expected{bench->LightEdit,
+                                             bench->ModelBox,
+                                             bench->FadeButton,
+                                             bench->NoFadeButton,
+                                             bench->TableBox,
+                                             bench->MatcherBox,
+                                             bench->LayoutBox,
+                                             edit(WorkbenchList::Excluded),
+                                             edit(WorkbenchList::Fullbright),
+                                             edit(WorkbenchList::Ramps),
+                                             edit(WorkbenchList::Shades),
+                                             edit(WorkbenchList::Blend),
+                                             bench->BlendModeBox,
+                                             bench->BlendSpaceBox,
+                                             bench->FormatBox,
+                                             bench->SaveImageButton};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();

@@ -9,6 +9,7 @@
 #include "temp_folder.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/application.h"
+#include "window_design.h"
 #include "window_driver.h"
 #include "workbench_texts.h"
 
@@ -438,19 +439,55 @@ TEST_F(WorkbenchTest, SaveProposesANameBesideThePaletteAndWritesTheTable) {
               kestrova::cli::EncodeTable(*made.table, palette_, kestrova::cli::ImageFormat::Png));
 }
 
+// Moved to a screen of another text size, the workbench's font and controls follow it.
+TEST_F(WorkbenchTest, LaysItselfOutAgainAtAnotherTextSize) {
+    TWorkbench* bench = OpenByDoubleClick();
+    ASSERT_NE(bench, nullptr);
+    for (const int dpi : {144, 192, 96}) {
+        SCOPED_TRACE(dpi);
+        RECT proposed{0, 0, ::MulDiv(900, dpi, 96), ::MulDiv(760, dpi, 96)};
+        ::SendMessageA(bench->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                       reinterpret_cast<LPARAM>(&proposed));
+        const RECT button = PlaceOf(bench->SaveImageButton);
+        EXPECT_EQ(button.bottom - button.top, ::MulDiv(23, dpi, 96));
+        LOGFONTA font{};
+        ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(bench->TableBox, WM_GETFONT, 0, 0)),
+                     sizeof font, &font);
+        EXPECT_EQ(font.lfHeight, -::MulDiv(ui::WindowFontPixelHeight, dpi, 96));
+    }
+}
+
 TEST_F(WorkbenchTest, TabGoesInScreenOrderAndEscapeCloses) {
     ASSERT_TRUE(Load());
     TWorkbench* bench = OpenByDoubleClick();
     ASSERT_NE(bench, nullptr);
     Check(bench->TableBox, true);
     ::SetFocus(bench->DarkEdit->Handle);
-    const std::vector<HWND> expected{
-        bench->LightEdit->Handle, bench->ModelBox,          bench->FadeButton,
-        bench->NoFadeButton,      bench->TableBox,          bench->MatcherBox,
-        bench->ListEdits[0],      bench->ListEdits[1],      bench->ListEdits[2],
-        bench->ListEdits[3],      bench->FormatBox,         bench->SaveImageButton,
-        bench->SaveTableButton,   bench->SavePreviewButton, bench->SaveReportButton,
-        bench->CopyButton,        bench->DarkEdit->Handle};
+    // The build layout, for its shades; then every choice but the hue shift applies.
+    Choose(bench->LayoutBox, 3);
+    const auto edit = [bench](ui::WorkbenchList list) {
+        return bench->ListEdits[static_cast<std::size_t>(list)];
+    };
+    const std::vector<HWND> expected{bench->LightEdit->Handle,
+                                     bench->ModelBox,
+                                     bench->FadeButton,
+                                     bench->NoFadeButton,
+                                     bench->TableBox,
+                                     bench->MatcherBox,
+                                     bench->LayoutBox,
+                                     edit(ui::WorkbenchList::Excluded),
+                                     edit(ui::WorkbenchList::Fullbright),
+                                     edit(ui::WorkbenchList::Ramps),
+                                     edit(ui::WorkbenchList::Shades),
+                                     edit(ui::WorkbenchList::Blend),
+                                     bench->BlendModeBox,
+                                     bench->BlendSpaceBox,
+                                     bench->FormatBox,
+                                     bench->SaveImageButton,
+                                     bench->SaveTableButton,
+                                     bench->SaveReportButton,
+                                     bench->CopyButton,
+                                     bench->DarkEdit->Handle};
     for (const HWND next : expected) {
         PressKey(::GetFocus(), VK_TAB);
         EXPECT_EQ(::GetFocus(), next) << TextOf(next);
