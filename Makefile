@@ -107,12 +107,16 @@ package-windows: deps $(BUILD_DIR)/build.ninja windows-prefix
 	$(WINESERVER) -w
 	ctest --preset windows-package
 
-# The native window's benchmark under Wine on Xvfb: a whole Generate against 16384 bare
-# message-processing passes, medians and ratio.
+# The native window's benchmarks under Wine on Xvfb: a whole Generate against 16384 bare
+# message-processing passes, and the workbench's change and opening against the engine's work for
+# them; medians and ratios.
 bench-windows: windows-prefix windows-configure
-	cmake --build --preset windows -j $(JOBS) --target kestrova-bench-win32-window
+	cmake --build --preset windows -j $(JOBS) --target kestrova-bench-win32-window \
+	    kestrova-bench-win32-workbench
 	$(WINESERVER) -w
 	$(WINE_ON_XVFB) $(WINDOWS_DIR)/bench/ui/win32/kestrova-bench-win32-window.exe
+	$(WINESERVER) -w
+	$(WINE_ON_XVFB) $(WINDOWS_DIR)/bench/ui/win32/kestrova-bench-win32-workbench.exe
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize build-fuzz $(WINDOWS_DIR)

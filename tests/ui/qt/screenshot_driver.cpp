@@ -1,11 +1,15 @@
-// kestrova-window-screenshot PALETTE PICTURE: opens the real window, loads PALETTE through the open
-// dialog, presses Generate and writes what the screen shows of the window to PICTURE (PNG).
+// kestrova-window-screenshot [--workbench] PALETTE PICTURE: opens the real window, loads PALETTE
+// through the open dialog, presses Generate and writes what the screen shows of the window to
+// PICTURE (PNG); with --workbench, of the workbench opened then, with OKLab shading and the table.
 // Needs an X display; tools/take-screenshot runs it under Xvfb.
 
 #include "ui/qt/Unit1.h"
 #include "ui/qt/application.h"
+#include "ui/qt/workbench_window.h"
 #include "window_driver.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
@@ -13,13 +17,20 @@
 #include <QTest>
 
 #include <cstdio>
+#include <string_view>
 
 using namespace kestrova::window_testing;
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kestrova-window-screenshot PALETTE PICTURE.png\n");
+    const bool workbench = argc == 4 && std::string_view(argv[1]) == "--workbench";
+    if (argc != 3 && !workbench) {
+        std::fprintf(stderr,
+                     "usage: kestrova-window-screenshot [--workbench] PALETTE PICTURE.png\n");
         return 2;
+    }
+    if (workbench) {
+        --argc;
+        ++argv;
     }
     QTemporaryDir home;
     PrepareDrivenApplication(home);
@@ -44,7 +55,30 @@ int main(int argc, char** argv) {
     QTest::mouseMove(Form2, QPoint(300, 115));
     QTest::qWait(500);
 
-    const QRect frame = Form2->frameGeometry();
+    QWidget* shown = Form2;
+    if (workbench) {
+        QTest::mouseDClick(Form2->Image1, Qt::LeftButton, {}, Form2->Image1->rect().center());
+        TWorkbench* bench = Form2->Workbench;
+        if (!bench || !QTest::qWaitForWindowExposed(bench)) {
+            std::fprintf(stderr, "the workbench was not shown\n");
+            return 1;
+        }
+        bench->move(0, 0);
+        bench->ModelBox->setCurrentIndex(1);
+        bench->TableBox->setChecked(true);
+        if (!QTest::qWaitFor(
+                [bench] {
+                    return bench->Session.Result() &&
+                           bench->Session.ShownJob() == bench->Session.NewestJob();
+                },
+                20000)) {
+            std::fprintf(stderr, "the workbench showed no result\n");
+            return 1;
+        }
+        QTest::qWait(500);
+        shown = bench;
+    }
+    const QRect frame = shown->frameGeometry();
     const QImage shot = Form2->screen()
                             ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                             .toImage();

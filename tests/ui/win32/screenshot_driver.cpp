@@ -1,5 +1,6 @@
-// kestrova-win32-screenshot PALETTE PLACE_FILE: opens the real window, loads PALETTE through the
-// open dialog, presses Generate, writes the window's place on the screen, frame included, to
+// kestrova-win32-screenshot [--workbench] PALETTE PLACE_FILE: opens the real window, loads PALETTE
+// through the open dialog, presses Generate (with --workbench: opens the workbench then, with OKLab
+// shading and the table), writes that window's place on the screen, frame included, to
 // PLACE_FILE as WIDTHxHEIGHT+LEFT+TOP, and keeps the window shown until PLACE_FILE is removed (at
 // most a minute), so the display's own photograph of it can be taken. Runs under Wine on a display;
 // tools/take-screenshot-windows runs it.
@@ -12,13 +13,19 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 
 using namespace kestrova::win32_testing;
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kestrova-win32-screenshot PALETTE PLACE_FILE\n");
+    const bool workbench = argc == 4 && std::string_view(argv[1]) == "--workbench";
+    if (argc != 3 && !workbench) {
+        std::fprintf(stderr, "usage: kestrova-win32-screenshot [--workbench] PALETTE PLACE_FILE\n");
         return 2;
+    }
+    if (workbench) {
+        --argc;
+        ++argv;
     }
     char palette[MAX_PATH] = {};
     ::GetFullPathNameA(argv[1], sizeof palette, palette, nullptr);
@@ -37,8 +44,33 @@ int main(int argc, char** argv) {
     const auto start = ::GetTickCount64();
     WaitUntil([&] { return ::GetTickCount64() - start > 500; });
 
+    HWND photographed = Form2->Handle;
+    if (workbench) {
+        ::SendMessageA(Form2->Handle, WM_COMMAND, MAKEWPARAM(Image1Id, STN_DBLCLK),
+                       reinterpret_cast<LPARAM>(Form2->Image1->Handle));
+        TWorkbench* bench = Form2->Workbench.get();
+        if (!bench || !::IsWindowVisible(bench->Handle)) {
+            std::fprintf(stderr, "the workbench was not shown\n");
+            return 1;
+        }
+        ::SetWindowPos(bench->Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+        ::SendMessageA(bench->ModelBox, CB_SETCURSEL, 1, 0);
+        ::SendMessageA(bench->Handle, WM_COMMAND, MAKEWPARAM(ModelBoxId, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(bench->ModelBox));
+        Click(bench->TableBox);
+        if (!WaitUntil([bench] {
+                return bench->Session.Result() &&
+                       bench->Session.ShownJob() == bench->Session.NewestJob();
+            })) {
+            std::fprintf(stderr, "the workbench showed no result\n");
+            return 1;
+        }
+        const auto drawn = ::GetTickCount64();
+        WaitUntil([&] { return ::GetTickCount64() - drawn > 500; });
+        photographed = bench->Handle;
+    }
     RECT frame{};
-    ::GetWindowRect(Form2->Handle, &frame);
+    ::GetWindowRect(photographed, &frame);
     {
         std::ofstream place(argv[2], std::ios::trunc);
         place << frame.right - frame.left << 'x' << frame.bottom - frame.top << '+' << frame.left
