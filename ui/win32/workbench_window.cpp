@@ -412,9 +412,12 @@ void TWorkbench::LayOut() {
     view(ImageView->Handle, 0, 0, columnWidth);
     view(TableView->Handle, 1, 0, columnWidth);
     view(HeatMapView->Handle, 0, 1, columnWidth - s(HeatScaleWidth + 4));
+    // The scale at most 128 pixels high at 96 dots per inch, beside the middle of the heat map.
+    const int scaleArea = rowHeight - s(ViewCaptionHeight);
+    const int scaleHeight = std::min(scaleArea, s(128));
     Place(HeatScale->Handle, viewsLeft + columnWidth - s(HeatScaleWidth),
-          s(Margin) + rowHeight + s(RowGap) + s(ViewCaptionHeight), s(HeatScaleWidth),
-          rowHeight - s(ViewCaptionHeight));
+          s(Margin) + rowHeight + s(RowGap) + s(ViewCaptionHeight) + (scaleArea - scaleHeight) / 2,
+          s(HeatScaleWidth), scaleHeight);
     view(PreviewView->Handle, 1, 1, columnWidth);
     Place(ClosenessLabel, viewsLeft, closenessTop, viewsRight - viewsLeft, s(ClosenessHeight));
     // Without a palette, there is nothing to be close to: what to do takes its place.
