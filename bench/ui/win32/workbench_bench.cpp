@@ -53,6 +53,37 @@ bool UntilShownAndPainted(TWorkbench& bench, const int& paints, int paintsBefore
     return true;
 }
 
+// An empty top-level window of the workbench's size, shown until its first paint: what opening
+// any window costs here, apart from the workbench's own work.
+double EmptyWindowMilliseconds() {
+    static bool painted = false;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam,
+                                 LPARAM lParam) -> LRESULT {
+        if (message == WM_PAINT)
+            painted = true;
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    };
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = "KestrovaBenchEmpty";
+    ::RegisterClassA(&windowClass);
+    painted = false;
+    const Clock::time_point start = Clock::now();
+    const HWND window = ::CreateWindowExA(0, "KestrovaBenchEmpty", "", WS_OVERLAPPEDWINDOW,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, 1116, 800, nullptr, nullptr,
+                                          windowClass.hInstance, nullptr);
+    ::ShowWindow(window, SW_SHOW);
+    ::SetForegroundWindow(window);
+    while (!painted) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Application->ProcessMessages();
+    }
+    const double elapsed = MillisecondsSince(start);
+    ::DestroyWindow(window);
+    return elapsed;
+}
+
 void Settle() {
     const auto until = Clock::now() + std::chrono::milliseconds(100);
     while (Clock::now() < until) {
@@ -69,7 +100,7 @@ int main() {
     const kestrova::Palette palette = kestrova::bench::BenchPalette();
     const std::string name = "bench.dat";
 
-    std::vector<double> opens, openEngines, changes, changeEngines;
+    std::vector<double> opens, openEngines, changes, changeEngines, empties;
     for (int run = 0; run < Runs; ++run) {
         // Opening on a loaded palette, until the first result is painted.
         Clock::time_point start = Clock::now();
@@ -110,6 +141,8 @@ int main() {
         ::RemoveWindowSubclass(bench->PreviewView->Handle, &CountPaints, 1);
         bench.reset();
         Settle();
+        empties.push_back(EmptyWindowMilliseconds());
+        Settle();
     }
 
     const auto row = [](const char* what, double milliseconds) {
@@ -120,8 +153,11 @@ int main() {
     row("the engine's work for it", Median(changeEngines));
     row("opening the workbench to its views painted", Median(opens));
     row("the engine's work for its views", Median(openEngines));
+    row("an empty window of its size, to its first paint", Median(empties));
     std::printf("\nchange / engine: %.2fx (goal: at most 1.5x)\n",
                 Median(changes) / Median(changeEngines));
     std::printf("open / engine:   %.2fx (goal: at most 2x)\n", Median(opens) / Median(openEngines));
+    std::printf("open / (engine + empty window): %.2fx\n",
+                Median(opens) / (Median(openEngines) + Median(empties)));
     return 0;
 }
