@@ -25,12 +25,12 @@ inline constexpr std::array<std::string_view, 4> MatcherItems{"rgb", "redmean", 
                                                               "ciede2000"};
 // In the order of the Layout enumeration.
 inline constexpr std::string_view LayoutCaption = "Table la&yout";
-inline constexpr std::array<std::string_view, 4> LayoutItems{"kestrova (256 × 64)", "doom",
-                                                             "quake", "build"};
+inline constexpr std::array<std::string_view, 4> LayoutItems{"kestrova (256 × 64)", "doom", "quake",
+                                                             "build"};
 // In the order of AllWorkbenchLists.
 inline constexpr std::array<std::string_view, 6> ListCaptions{
-    "&Excluded indices", "F&ullbright indices", "Ra&mps", "Pre&view colours", "Shades (&build)",
-    "Translucency %"};
+    "&Excluded indices", "F&ullbright indices", "Ra&mps",
+    "Pre&view colours",  "Shades (&build)",     "Translucency %"};
 // In the order of the BlendMode and BlendSpace enumerations.
 inline constexpr std::string_view BlendModeCaption = "Blend mode";
 inline constexpr std::array<std::string_view, 2> BlendModeItems{"alpha", "add"};
