@@ -69,6 +69,21 @@ bool UntilShownAndPainted(TWorkbench& bench, PreviewPainted& painted) {
     return !timedOut;
 }
 
+// An empty window of the workbench's size, shown until its first paint: what opening any window
+// costs here, apart from the workbench's own work.
+double EmptyWindowMilliseconds() {
+    const Clock::time_point start = Clock::now();
+    auto* window = new QWidget;
+    window->resize(1100, 800);
+    PreviewPainted painted(window);
+    window->show();
+    while (!painted.seen)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double elapsed = MillisecondsSince(start);
+    delete window;
+    return elapsed;
+}
+
 void Settle() {
     QEventLoop loop;
     QTimer::singleShot(100, &loop, &QEventLoop::quit);
@@ -91,12 +106,12 @@ int main(int argc, char** argv) {
     const std::string name =
         QFile::encodeName(home.filePath(QStringLiteral("bench.dat"))).toStdString();
 
-    std::vector<double> opens, openEngines, changes, changeEngines;
+    std::vector<double> opens, openEngines, changes, changeEngines, empties;
     for (int run = 0; run < Runs; ++run) {
         // Opening on a loaded palette, until the first result is painted.
         Clock::time_point start = Clock::now();
         auto* bench = new TWorkbench;
-        bench->resize(1100, 640);
+        bench->resize(1100, 800);
         PreviewPainted opened(bench->PreviewView);
         bench->Session.SetPalette(name, palette, kestrova::PaletteEntryCount);
         bench->show();
@@ -131,6 +146,8 @@ int main(int argc, char** argv) {
         changeEngines.push_back(MillisecondsSince(start));
         delete bench;
         Settle();
+        empties.push_back(EmptyWindowMilliseconds());
+        Settle();
     }
 
     const auto row = [](const char* what, double milliseconds) {
@@ -141,8 +158,11 @@ int main(int argc, char** argv) {
     row("the engine's work for it", Median(changeEngines));
     row("opening the workbench to its views painted", Median(opens));
     row("the engine's work for its views", Median(openEngines));
+    row("an empty window of its size, to its first paint", Median(empties));
     std::printf("\nchange / engine: %.2fx (goal: at most 1.5x)\n",
                 Median(changes) / Median(changeEngines));
     std::printf("open / engine:   %.2fx (goal: at most 2x)\n", Median(opens) / Median(openEngines));
+    std::printf("open / (engine + empty window): %.2fx\n",
+                Median(opens) / (Median(openEngines) + Median(empties)));
     return 0;
 }
