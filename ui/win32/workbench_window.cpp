@@ -143,9 +143,10 @@ std::string WindowText(HWND window) {
     return text;
 }
 
+// Moved without drawing: the window is drawn once, after the whole layout.
 void Place(HWND control, int left, int top, int width, int height) {
     ::SetWindowPos(control, nullptr, left, top, std::max(width, 0), std::max(height, 0),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
 }
 
 std::wstring Wide(const std::string& text) {
@@ -437,7 +438,7 @@ void TWorkbench::LayOut() {
         ::MapWindowPoints(nullptr, Handle, reinterpret_cast<POINT*>(&tool.rect), 2);
         ::SendMessageA(Hints, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    ::InvalidateRect(Handle, nullptr, TRUE);
+    ::RedrawWindow(Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TWorkbench::ScaleTo(int dpi) {
