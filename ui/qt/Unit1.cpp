@@ -205,10 +205,8 @@ TForm2::TForm2()
 }
 
 ui::Calibrations TForm2::WithinLimits() const {
-    const auto within = [](int value) {
-        return std::clamp(value, ui::CalibrationRules.MinValue(), ui::CalibrationRules.MaxValue());
-    };
-    return {within(SpinEdit1->Value()), within(SpinEdit2->Value())};
+    return {ui::CalibrationRules.CheckValue(SpinEdit1->Value()),
+            ui::CalibrationRules.CheckValue(SpinEdit2->Value())};
 }
 
 void TForm2::OpenWorkbench() {

@@ -352,10 +352,8 @@ void TWorkbench::CalibrationsTyped() {
     if (showingCalibrations_)
         return;
     // The boxes' own rules: the value is the text as read; the work takes it within the limits.
-    const auto within = [](int value) {
-        return std::clamp(value, ui::CalibrationRules.MinValue(), ui::CalibrationRules.MaxValue());
-    };
-    const ui::Calibrations calibrations{within(DarkEdit->Value()), within(LightEdit->Value())};
+    const ui::Calibrations calibrations{ui::CalibrationRules.CheckValue(DarkEdit->Value()),
+                                        ui::CalibrationRules.CheckValue(LightEdit->Value())};
     Application->CallHandler([&] { Session.SetCalibrations(calibrations); });
     emit CalibrationsEdited(DarkEdit->Value(), LightEdit->Value());
 }

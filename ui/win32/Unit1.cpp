@@ -166,10 +166,8 @@ TForm2::~TForm2() {
 }
 
 Calibrations TForm2::WithinLimits() const {
-    const auto within = [](int value) {
-        return std::clamp(value, CalibrationRules.MinValue(), CalibrationRules.MaxValue());
-    };
-    return {within(SpinEdit1->Value()), within(SpinEdit2->Value())};
+    return {CalibrationRules.CheckValue(SpinEdit1->Value()),
+            CalibrationRules.CheckValue(SpinEdit2->Value())};
 }
 
 void TForm2::OpenWorkbench() {

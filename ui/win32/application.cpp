@@ -83,8 +83,6 @@ void TApplication::Handle(MSG& message) {
                 return;
             break;
         }
-    if (mainForm_ && ::IsDialogMessageA(mainForm_, &message))
-        return;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
 }

@@ -50,7 +50,7 @@ class TApplication {
     void CallHandler(const std::function<void()>& handler) noexcept;
 
   private:
-    // One message through the keyboard navigation of the main window, or dispatched.
+    // One message through its window's shortcuts and keyboard navigation, or dispatched.
     void Handle(MSG& message);
 
     std::string title_;

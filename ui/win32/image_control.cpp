@@ -102,9 +102,7 @@ void TImage::Paint() {
         for (int y = 0; y < height; ++y) {
             const int row = kestrova::ui::ImagePixelAt(y, height, ShadingImage::Height);
             for (const int column : columns) {
-                const kestrova::ColorValue color = Bitmap()->Pixel(column, row);
-                *at++ = kestrova::BlueOf(color) | std::uint32_t{kestrova::GreenOf(color)} << 8 |
-                        std::uint32_t{kestrova::RedOf(color)} << 16;
+                *at++ = BitmapPixel(Bitmap()->Pixel(column, row));
             }
         }
         const BITMAPINFO info = ImageBitmapInfo(width, height);

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 
 class TImage {
@@ -31,6 +32,12 @@ class TImage {
     const std::optional<kestrova::ShadingImage>* bitmap_ = &none_;
     static inline const std::optional<kestrova::ShadingImage> none_;
 };
+
+// A colour as the bitmaps below hold it: blue, green, red and an unused byte, from the lowest.
+inline std::uint32_t BitmapPixel(kestrova::ColorValue colour) {
+    return kestrova::BlueOf(colour) | std::uint32_t{kestrova::GreenOf(colour)} << 8 |
+           std::uint32_t{kestrova::RedOf(colour)} << 16;
+}
 
 // The layout the image is painted from and read back in: width x height, 256 x 64 unless the
 // control is larger, top-down rows, 32 bits a pixel of blue, green, red and an unused byte.

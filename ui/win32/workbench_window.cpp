@@ -2,6 +2,7 @@
 
 #include "tables/quality_heat_map.h"
 #include "ui/win32/application.h"
+#include "ui/win32/image_control.h"
 #include "ui/win32/screen_scale.h"
 #include "window_design.h"
 #include "workbench_texts.h"
@@ -55,17 +56,12 @@ std::string Text(std::string_view text) {
     return std::string(text);
 }
 
-std::uint32_t Pixel(ColorValue colour) {
-    return kestrova::BlueOf(colour) | std::uint32_t{kestrova::GreenOf(colour)} << 8 |
-           std::uint32_t{kestrova::RedOf(colour)} << 16;
-}
-
 template <class Image> CellPicture PictureOf(const Image& image) {
     CellPicture picture{Image::Width, Image::Height, {}};
     picture.pixels.reserve(std::size_t(Image::Width) * Image::Height);
     for (int y = 0; y < Image::Height; ++y)
         for (int x = 0; x < Image::Width; ++x)
-            picture.pixels.push_back(Pixel(image.Pixel(x, y)));
+            picture.pixels.push_back(BitmapPixel(image.Pixel(x, y)));
     return picture;
 }
 
@@ -74,7 +70,7 @@ CellPicture PictureOf(const ui::CellColours& colours) {
     CellPicture picture{ShadingImage::Width, colours.rows, {}};
     picture.pixels.reserve(colours.cells.size());
     for (const ColorValue colour : colours.cells)
-        picture.pixels.push_back(Pixel(colour));
+        picture.pixels.push_back(BitmapPixel(colour));
     return picture;
 }
 
@@ -83,7 +79,7 @@ CellPicture HeatScalePicture() {
     constexpr int Height = 128;
     CellPicture picture{1, Height, {}};
     for (int y = 0; y < Height; ++y)
-        picture.pixels.push_back(Pixel(kestrova::HeatColour(
+        picture.pixels.push_back(BitmapPixel(kestrova::HeatColour(
             kestrova::HeatMapFullScale * double(Height - 1 - y) / (Height - 1))));
     return picture;
 }
@@ -454,10 +450,8 @@ void TWorkbench::CalibrationsTyped() {
     if (showing_)
         return;
     // The boxes' own rules: the value is the text as read; the work takes it within the limits.
-    const auto within = [](int value) {
-        return std::clamp(value, ui::CalibrationRules.MinValue(), ui::CalibrationRules.MaxValue());
-    };
-    const ui::Calibrations calibrations{within(DarkEdit->Value()), within(LightEdit->Value())};
+    const ui::Calibrations calibrations{ui::CalibrationRules.CheckValue(DarkEdit->Value()),
+                                        ui::CalibrationRules.CheckValue(LightEdit->Value())};
     Application->CallHandler([&] { Session.SetCalibrations(calibrations); });
     if (CalibrationsEdited)
         CalibrationsEdited(DarkEdit->Value(), LightEdit->Value());
