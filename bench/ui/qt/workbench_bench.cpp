@@ -6,6 +6,7 @@
 #include "bench_palette.h"
 #include "ui/qt/application.h"
 #include "ui/qt/workbench_window.h"
+#include "wall_clock.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,18 +24,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kestrova::bench::Clock;
+using kestrova::bench::Median;
+using kestrova::bench::MillisecondsSince;
 constexpr int Runs = 9;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // Notes a paint of the preview, the last view drawn from a result.
 class PreviewPainted : public QObject {

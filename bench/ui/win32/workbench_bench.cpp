@@ -7,6 +7,7 @@
 #include "bench_palette.h"
 #include "ui/win32/application.h"
 #include "ui/win32/workbench_window.h"
+#include "wall_clock.h"
 
 #include <commctrl.h>
 #include <windows.h>
@@ -18,18 +19,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kestrova::bench::Clock;
+using kestrova::bench::Median;
+using kestrova::bench::MillisecondsSince;
 constexpr int Runs = 9;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // Counts the paints of the preview, the last view drawn from a result.
 LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
