@@ -137,7 +137,6 @@ class WorkbenchSession {
     bool HasPalette() const { return !paletteName_.empty(); }
     // The result shown; nothing before the first.
     const std::optional<WorkbenchResult>& Result() const { return result_; }
-    const Palette& CurrentPalette() const { return palette_; }
     std::uint64_t NewestJob() const { return newestJob_; }
     // The job whose result is shown; NewestJob once the views are up to date.
     std::uint64_t ShownJob() const { return shownJob_; }

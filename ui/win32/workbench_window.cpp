@@ -659,7 +659,6 @@ void TWorkbench::ShowResult() {
     TableView->SetPicture(PictureOf(result.table));
     HeatMapView->SetPicture(PictureOf(result.heatMap));
     PreviewView->SetPicture(PictureOf(*result.products.preview));
-    ++resultsShown_;
 }
 
 void TWorkbench::ShowCloseness(const std::string& text) {

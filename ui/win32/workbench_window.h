@@ -80,8 +80,6 @@ class TWorkbench : private kestrova::ui::WorkbenchView {
 
     // The job handed to the worker last, for the benchmark that times the engine alone on it.
     const std::shared_ptr<const kestrova::ui::WorkbenchJob>& LastJob() const { return lastJob_; }
-    // Results shown so far, for tests and benchmarks waiting for the next.
-    int ResultsShown() const { return resultsShown_; }
 
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -113,7 +111,6 @@ class TWorkbench : private kestrova::ui::WorkbenchView {
     TFileDialog saveDialog_;
     std::shared_ptr<kestrova::ui::WorkbenchWorker> worker_;
     std::shared_ptr<const kestrova::ui::WorkbenchJob> lastJob_;
-    int resultsShown_ = 0;
     // While the window itself sets a box's text, the change is not the user's.
     bool showing_ = false;
     // The save type shown, kept when raw is chosen while it does not apply.
