@@ -42,6 +42,20 @@ struct Kernels {
     std::size_t (*near)(Formula formula, const float* c0, const float* c1, const float* c2,
                         std::size_t count, const float wanted[3], double rho, double eta,
                         float* squared, std::uint16_t* places);
+    // The places of the candidates that may be nearest to some point of the box [lo, hi]: as
+    // near() for a point, squared holding each candidate's least squared distance to the box and
+    // s the least of the candidates' greatest squared distances to it. Padding as for near().
+    std::size_t (*nearBox)(Formula formula, const float* c0, const float* c1, const float* c2,
+                           std::size_t count, const float lo[3], const float hi[3], double rho,
+                           double eta, float* squared, std::uint16_t* places);
+    // For each of count wanted colours, coordinates w0[k], w1[k], w2[k], the place among the
+    // candidates [0, candidates) of its least squared distance, the first of equals; and whether
+    // every other candidate is certainly farther by near()'s rule, decided[k] 1 then, else 0.
+    // Reads up to MostLanes - 1 wanted colours past count, which the caller pads.
+    void (*nearestMany)(Formula formula, const float* c0, const float* c1, const float* c2,
+                        std::size_t candidates, const float* w0, const float* w1, const float* w2,
+                        std::size_t count, double rho, double eta, std::uint16_t* places,
+                        std::uint8_t* decided);
     // The first candidate of [0, count) at the least squared distance from wanted, with the same
     // padding rule (padding must be farther than every candidate).
     std::size_t (*nearest)(Formula formula, const float* c0, const float* c1, const float* c2,

@@ -79,18 +79,109 @@ template <class Arch> struct LanesOf {
             d.store_unaligned(out + at);
             least = xsimd::min(least, d);
         }
-        alignas(64) float lanes[Width];
-        least.store_aligned(lanes);
-        float result = lanes[0];
-        for (std::size_t k = 1; k < Width; ++k)
-            result = lanes[k] < result ? lanes[k] : result;
-        return result;
+        return Least(least);
     }
 
     static std::size_t Near(Formula formula, const float* c0, const float* c1, const float* c2,
                             std::size_t count, const float wanted[3], double rho, double eta,
                             float* squared, std::uint16_t* places) {
         const float least = Distances(formula, c0, c1, c2, count, wanted, squared);
+        return Keep(least, squared, count, rho, eta, places);
+    }
+
+    static std::size_t NearBox(Formula formula, const float* c0, const float* c1, const float* c2,
+                               std::size_t count, const float lo[3], const float hi[3], double rho,
+                               double eta, float* squared, std::uint16_t* places) {
+        const Floats lo0(lo[0]), lo1(lo[1]), lo2(lo[2]);
+        const Floats hi0(hi[0]), hi1(hi[1]), hi2(hi[2]);
+        const Floats zero(0.0f);
+        Floats leastFarthest(3.0e38f);
+        for (std::size_t at = 0; at < count; at += Width) {
+            const Floats x0 = Floats::load_unaligned(c0 + at);
+            const Floats x1 = Floats::load_unaligned(c1 + at);
+            const Floats x2 = Floats::load_unaligned(c2 + at);
+            // On each axis the gap to the box (0 inside it) and the distance to its far side.
+            const Floats g0 = xsimd::max(xsimd::max(lo0 - x0, x0 - hi0), zero);
+            const Floats g1 = xsimd::max(xsimd::max(lo1 - x1, x1 - hi1), zero);
+            const Floats g2 = xsimd::max(xsimd::max(lo2 - x2, x2 - hi2), zero);
+            const Floats f0 = xsimd::max(x0 - lo0, hi0 - x0);
+            const Floats f1 = xsimd::max(x1 - lo1, hi1 - x1);
+            const Floats f2 = xsimd::max(x2 - lo2, hi2 - x2);
+            Floats nearest, farthest;
+            if (formula == Formula::Euclidean) {
+                nearest = g0 * g0 + g1 * g1 + g2 * g2;
+                farthest = f0 * f0 + f1 * f1 + f2 * f2;
+            } else {
+                // Each weight at its least, or greatest, for the reds of the box.
+                nearest = (1024.0f + lo0 + x0) * (g0 * g0) + 2048.0f * (g1 * g1) +
+                          (1534.0f - hi0 - x0) * (g2 * g2);
+                farthest = (1024.0f + hi0 + x0) * (f0 * f0) + 2048.0f * (f1 * f1) +
+                           (1534.0f - lo0 - x0) * (f2 * f2);
+            }
+            nearest.store_unaligned(squared + at);
+            leastFarthest = xsimd::min(leastFarthest, farthest);
+        }
+        return Keep(Least(leastFarthest), squared, count, rho, eta, places);
+    }
+
+    static void NearestMany(Formula formula, const float* c0, const float* c1, const float* c2,
+                            std::size_t candidates, const float* w0, const float* w1,
+                            const float* w2, std::size_t count, double rho, double eta,
+                            std::uint16_t* places, std::uint8_t* decided) {
+        // near()'s bound on the root of a kept candidate's squared distance, a r + b for the
+        // least r, squared and rounded up past the few float roundings on the way.
+        const Floats a(static_cast<float>((1 + rho) / (1 - rho)));
+        const Floats b(static_cast<float>(2 * eta / (1 - rho)));
+        const Floats up(1 + 1e-5f);
+        alignas(64) float where[Width];
+        alignas(64) float sure[Width];
+        for (std::size_t at = 0; at < count; at += Width) {
+            const Floats x0 = Floats::load_unaligned(w0 + at);
+            const Floats x1 = Floats::load_unaligned(w1 + at);
+            const Floats x2 = Floats::load_unaligned(w2 + at);
+            Floats best(3.0e38f), second(3.0e38f), place(0.0f);
+            for (std::size_t j = 0; j < candidates; ++j) {
+                const Floats d0 = x0 - Floats(c0[j]);
+                const Floats d1 = x1 - Floats(c1[j]);
+                const Floats d2 = x2 - Floats(c2[j]);
+                Floats d;
+                if (formula == Formula::Euclidean) {
+                    d = d0 * d0 + d1 * d1 + d2 * d2;
+                } else {
+                    const Floats redSum = x0 + Floats(c0[j]);
+                    d = (1024.0f + redSum) * (d0 * d0) + 2048.0f * (d1 * d1) +
+                        (1534.0f - redSum) * (d2 * d2);
+                }
+                // Strictly nearer only: an equal one becomes the second, and so undecided.
+                const auto nearer = d < best;
+                second = xsimd::select(nearer, best, xsimd::min(second, d));
+                place = xsimd::select(nearer, Floats(static_cast<float>(j)), place);
+                best = xsimd::select(nearer, d, best);
+            }
+            const Floats reach = a * xsimd::sqrt(best) + b;
+            const Floats keep = reach * reach * up;
+            place.store_aligned(where);
+            xsimd::select(second > keep, Floats(1.0f), Floats(0.0f)).store_aligned(sure);
+            const std::size_t here = count - at < Width ? count - at : Width;
+            for (std::size_t k = 0; k < here; ++k) {
+                places[at + k] = static_cast<std::uint16_t>(where[k]);
+                decided[at + k] = sure[k] != 0.0f;
+            }
+        }
+    }
+
+    static float Least(const Floats& values) {
+        alignas(64) float lanes[Width];
+        values.store_aligned(lanes);
+        float result = lanes[0];
+        for (std::size_t k = 1; k < Width; ++k)
+            result = lanes[k] < result ? lanes[k] : result;
+        return result;
+    }
+
+    // The places whose squared distance may still be as near as least's, by near()'s rule.
+    static std::size_t Keep(float least, const float* squared, std::size_t count, double rho,
+                            double eta, std::uint16_t* places) {
         const double most = std::sqrt(double(least)) * (1 + rho) + eta;
         const double keep = (most + eta) / (1 - rho);
         // Rounded up past any rounding of the float it becomes.
@@ -133,7 +224,7 @@ template <class Arch> struct LanesOf {
         return static_cast<std::size_t>(places[best]);
     }
 
-    static Kernels Make() { return {Oklab, Distances, Near, Nearest}; }
+    static Kernels Make() { return {Oklab, Distances, Near, NearBox, NearestMany, Nearest}; }
 };
 
 } // namespace

@@ -242,7 +242,8 @@ void LaneColumns(int first, int end, const TableOptions& options,
                  const std::vector<matching::LaneSet<Space>>& laneSets,
                  const lanes::Kernels& kernels, const DistinctShades& shades,
                  const matching::LaneCoordinates<Space>& shadeAt,
-                 std::vector<std::vector<std::int16_t>>& answers, ShadeTable& table);
+                 std::vector<std::vector<std::int16_t>>& answers, matching::LaneBatchStore& store,
+                 ShadeTable& table);
 
 // The table through the lanes (lane_search.h): each distinct shade converted once in single
 // precision and searched once per set of candidates.
@@ -274,6 +275,7 @@ ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const Tab
         DistinctShades shades;
         matching::LaneCoordinates<Space> shadeAt;
         std::vector<std::vector<std::int16_t>> answers;
+        matching::LaneBatchStore batch;
     };
     // Never destroyed: a thread still making a table while the program ends can give back its own.
     static auto& pool = *new ScratchPool<Scratch>;
@@ -287,8 +289,10 @@ ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const Tab
     // only its own cells and keeps answers of its own.
     FillColumnsInParts(Columns, options.threads, [&](unsigned part, int first, int end) {
         std::vector<std::vector<std::int16_t>> ownAnswers;
+        matching::LaneBatchStore ownBatch;
         LaneColumns<Space>(first, end, options, setOfColumn, laneSets, kernels, scratch->shades,
-                           scratch->shadeAt, part == 0 ? scratch->answers : ownAnswers, table);
+                           scratch->shadeAt, part == 0 ? scratch->answers : ownAnswers,
+                           part == 0 ? scratch->batch : ownBatch, table);
     });
     return table;
 }
@@ -301,10 +305,37 @@ void LaneColumns(int first, int end, const TableOptions& options,
                  const std::vector<matching::LaneSet<Space>>& laneSets,
                  const lanes::Kernels& kernels, const DistinctShades& shades,
                  const matching::LaneCoordinates<Space>& shadeAt,
-                 std::vector<std::vector<std::int16_t>>& answers, ShadeTable& table) {
+                 std::vector<std::vector<std::int16_t>>& answers, matching::LaneBatchStore& store,
+                 ShadeTable& table) {
     answers.resize(std::max(answers.size(), laneSets.size()));
     for (auto& known : answers)
         known.clear();
+    // Each set's shades not yet answered, all of them searched at once.
+    std::vector<std::vector<std::uint16_t>> open(laneSets.size());
+    for (int x = first; x < end; ++x) {
+        if (options.fullbright[static_cast<std::size_t>(x)])
+            continue;
+        const auto set = static_cast<std::size_t>(setOfColumn[x]);
+        std::vector<std::int16_t>& known = answers[set];
+        if (known.empty())
+            known.assign(shades.Colours().size(), -1);
+        for (int y = 0; y < ShadingImage::Height; ++y) {
+            if (y == ShadingImage::BaseRow)
+                continue;
+            const std::uint16_t id = shades.IdOf(x, y);
+            if (known[id] == -1) {
+                known[id] = -2;
+                open[set].push_back(id);
+            }
+        }
+    }
+    for (std::size_t set = 0; set < laneSets.size(); ++set)
+        if (!open[set].empty())
+            matching::LaneBatch<Space>(laneSets[set], store)
+                .Answer(
+                    kernels, shadeAt, open[set],
+                    [&shades](std::uint16_t id) { return Space::Of(shades.Colours()[id]); },
+                    answers[set]);
     for (int x = first; x < end; ++x) {
         const auto cell = [&](int y) -> std::uint8_t& {
             return table[static_cast<std::size_t>(y * Columns + x)];
@@ -315,20 +346,10 @@ void LaneColumns(int first, int end, const TableOptions& options,
                 cell(y) = static_cast<std::uint8_t>(x);
             continue;
         }
-        const auto set = static_cast<std::size_t>(setOfColumn[x]);
-        std::vector<std::int16_t>& known = answers[set];
-        if (known.empty())
-            known.assign(shades.Colours().size(), -1);
-        for (int y = 0; y < ShadingImage::Height; ++y) {
-            if (y == ShadingImage::BaseRow)
-                continue;
-            const std::uint16_t id = shades.IdOf(x, y);
-            if (known[id] < 0) {
-                const float wanted[3] = {shadeAt.c0[id], shadeAt.c1[id], shadeAt.c2[id]};
-                known[id] = laneSets[set].Nearest(kernels, shades.Colours()[id], wanted);
-            }
-            cell(y) = static_cast<std::uint8_t>(known[id]);
-        }
+        const std::vector<std::int16_t>& known = answers[static_cast<std::size_t>(setOfColumn[x])];
+        for (int y = 0; y < ShadingImage::Height; ++y)
+            if (y != ShadingImage::BaseRow)
+                cell(y) = static_cast<std::uint8_t>(known[shades.IdOf(x, y)]);
     }
 }
 
