@@ -161,7 +161,7 @@ template <class Space> class LaneSet {
 struct LaneBatchStore {
     std::vector<std::uint32_t> start;
     std::vector<int> cellOf;
-    std::vector<std::uint16_t> order;
+    std::vector<std::uint32_t> order;
     // A box's candidates, padded as near() asks.
     std::array<std::vector<float>, 3> c;
     std::vector<std::uint8_t> index;
@@ -186,14 +186,14 @@ template <class Space> class LaneBatch {
     // at.c1[id], at.c2[id] and whose exact point is exactOf(id).
     template <class ExactOf>
     void Answer(const lanes::Kernels& kernels, const LaneCoordinates<Space>& at,
-                const std::vector<std::uint16_t>& ids, ExactOf exactOf,
+                const std::vector<std::uint32_t>& ids, ExactOf exactOf,
                 std::vector<std::int16_t>& known) {
-        const auto wantedOf = [&at](std::uint16_t id, float wanted[3]) {
+        const auto wantedOf = [&at](std::uint32_t id, float wanted[3]) {
             wanted[0] = at.c0[id];
             wanted[1] = at.c1[id];
             wanted[2] = at.c2[id];
         };
-        const auto decide = [&](const Candidates& among, std::uint16_t id) {
+        const auto decide = [&](const Candidates& among, std::uint32_t id) {
             float wanted[3];
             wantedOf(id, wanted);
             known[id] = set_.Decide(kernels, among, wanted, [&] { return exactOf(id); });
@@ -235,7 +235,7 @@ template <class Space> class LaneBatch {
             for (std::size_t a = 0; a < 3; ++a)
                 s.w[a].resize(std::max(s.w[a].size(), padded));
             for (std::size_t k = 0; k < padded; ++k) {
-                const std::uint16_t id = s.order[first + std::min(k, count - 1)];
+                const std::uint32_t id = s.order[first + std::min(k, count - 1)];
                 s.w[0][k] = at.c0[id];
                 s.w[1][k] = at.c1[id];
                 s.w[2][k] = at.c2[id];
@@ -246,7 +246,7 @@ template <class Space> class LaneBatch {
                                 s.w[0].data(), s.w[1].data(), s.w[2].data(), count, Rho,
                                 Traits::Eta, s.places.data(), s.decided.data());
             for (std::size_t k = 0; k < count; ++k) {
-                const std::uint16_t id = s.order[first + k];
+                const std::uint32_t id = s.order[first + k];
                 if (s.decided[k])
                     known[id] = near.index[s.places[k]];
                 else

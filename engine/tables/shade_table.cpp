@@ -311,7 +311,7 @@ void LaneColumns(int first, int end, const TableOptions& options,
     for (auto& known : answers)
         known.clear();
     // Each set's shades not yet answered, all of them searched at once.
-    std::vector<std::vector<std::uint16_t>> open(laneSets.size());
+    std::vector<std::vector<std::uint32_t>> open(laneSets.size());
     for (int x = first; x < end; ++x) {
         if (options.fullbright[static_cast<std::size_t>(x)])
             continue;
@@ -334,7 +334,7 @@ void LaneColumns(int first, int end, const TableOptions& options,
             matching::LaneBatch<Space>(laneSets[set], store)
                 .Answer(
                     kernels, shadeAt, open[set],
-                    [&shades](std::uint16_t id) { return Space::Of(shades.Colours()[id]); },
+                    [&shades](std::uint32_t id) { return Space::Of(shades.Colours()[id]); },
                     answers[set]);
     for (int x = first; x < end; ++x) {
         const auto cell = [&](int y) -> std::uint8_t& {

@@ -1,3 +1,4 @@
+#include "colour/instruction_set.h"
 #include "palette/palette.h"
 #include "tables/blend_table.h"
 
@@ -86,9 +87,14 @@ TEST(BlendTable, LanesAndTreeAreThePlainLoop) {
         options.matcher = matcher;
         const BlendOptions blend{30, BlendMode::Add, BlendSpace::Linear};
         const auto plain = MakeBlendTable(palette, blend, options, PreciseSearch::Plain).cells;
-        for (PreciseSearch search : {PreciseSearch::Lanes, PreciseSearch::Tree})
-            EXPECT_EQ(MakeBlendTable(palette, blend, options, search).cells, plain)
-                << MatcherName(matcher) << " " << static_cast<int>(search);
+        EXPECT_EQ(MakeBlendTable(palette, blend, options, PreciseSearch::Tree).cells, plain)
+            << MatcherName(matcher) << " tree";
+        for (InstructionSet set : InstructionSetsOfThisMachine()) {
+            ForceInstructionSet(set);
+            EXPECT_EQ(MakeBlendTable(palette, blend, options, PreciseSearch::Lanes).cells, plain)
+                << MatcherName(matcher) << " lanes " << InstructionSetName(set);
+        }
+        ForceInstructionSet(std::nullopt);
     }
 }
 

@@ -1,9 +1,11 @@
+#include "colour/instruction_set.h"
 #include "palette/palette.h"
 #include "tables/precise_match.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -76,13 +78,26 @@ TEST(MatchPrecise, LanesAndTreeAreThePlainLoopForEveryMatcher) {
     for (Matcher matcher : {Matcher::Rgb, Matcher::Redmean, Matcher::Oklab, Matcher::Ciede2000}) {
         std::vector<std::uint8_t> plain(wanted.size());
         MatchPrecise(matcher, palette, {wanted, setOfCell, sets}, plain, PreciseSearch::Plain);
-        // On 3 threads the cells are split in uneven parts, each with answers of its own.
+        // On 3 threads the cells are split in uneven parts, each with answers of its own. The
+        // lanes run with each instruction set this machine has, the tree once.
+        std::vector<std::optional<InstructionSet>> forced{std::nullopt};
+        for (InstructionSet set : InstructionSetsOfThisMachine())
+            forced.push_back(set);
         for (PreciseSearch search : {PreciseSearch::Lanes, PreciseSearch::Tree})
-            for (unsigned threads : {1u, 3u}) {
-                std::vector<std::uint8_t> fast(wanted.size());
-                MatchPrecise(matcher, palette, {wanted, setOfCell, sets}, fast, search, threads);
-                EXPECT_EQ(fast, plain) << MatcherName(matcher) << " " << static_cast<int>(search)
-                                       << " on " << threads << " threads";
+            for (const std::optional<InstructionSet>& set : forced) {
+                if (search == PreciseSearch::Tree && set)
+                    continue;
+                ForceInstructionSet(set);
+                for (unsigned threads : {1u, 3u}) {
+                    std::vector<std::uint8_t> fast(wanted.size());
+                    MatchPrecise(matcher, palette, {wanted, setOfCell, sets}, fast, search,
+                                 threads);
+                    EXPECT_EQ(fast, plain)
+                        << MatcherName(matcher) << " " << static_cast<int>(search) << " "
+                        << (set ? InstructionSetName(*set) : "chosen") << " on " << threads
+                        << " threads";
+                }
+                ForceInstructionSet(std::nullopt);
             }
         for (std::size_t i = 1; i < wanted.size(); i += 2)
             ASSERT_TRUE(some[plain[i]]) << i;
