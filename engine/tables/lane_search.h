@@ -263,9 +263,11 @@ template <class Space> class LaneBatch {
 
     // The box wanted falls in, or -1 outside the grid.
     static int BoxOf(const float wanted[3]) {
+        static constexpr std::array<double, 3> Scale{
+            double(Side) / Range(0), double(Side) / Range(1), double(Side) / Range(2)};
         std::size_t box = 0;
         for (std::size_t a = 0; a < 3; ++a) {
-            const double t = (double(wanted[a]) - Traits::GridLo[a]) * (double(Side) / Range(a));
+            const double t = (double(wanted[a]) - Traits::GridLo[a]) * Scale[a];
             if (!(t >= 0 && t < double(Side)))
                 return -1;
             box = box * Side + static_cast<std::size_t>(t);
