@@ -14,6 +14,7 @@
 
 #include "colour/colour_lanes.h"
 #include "tables/candidate_tree.h"
+#include "tables/column_parts.h"
 #include "tables/match_spaces.h"
 
 #include <algorithm>
@@ -228,34 +229,41 @@ template <class Space> class LaneBatch {
             const std::size_t count = s.start[box + 1] - first;
             if (count == 0)
                 continue;
-            const Candidates near = whole ? all : CandidatesOf(kernels, all, box);
-            // Padded with copies of the last colour, whose answers are not read.
-            const std::size_t padded =
-                (count + lanes::MostLanes - 1) / lanes::MostLanes * lanes::MostLanes;
-            for (std::size_t a = 0; a < 3; ++a)
-                s.w[a].resize(std::max(s.w[a].size(), padded));
-            for (std::size_t k = 0; k < padded; ++k) {
-                const std::uint32_t id = s.order[first + std::min(k, count - 1)];
-                s.w[0][k] = at.c0[id];
-                s.w[1][k] = at.c1[id];
-                s.w[2][k] = at.c2[id];
-            }
-            s.places.resize(std::max(s.places.size(), padded));
-            s.decided.resize(std::max(s.decided.size(), padded));
-            kernels.nearestMany(Traits::Formula, near.c0, near.c1, near.c2, near.count,
-                                s.w[0].data(), s.w[1].data(), s.w[2].data(), count, Rho,
-                                Traits::Eta, s.places.data(), s.decided.data());
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::uint32_t id = s.order[first + k];
-                if (s.decided[k])
-                    known[id] = near.index[s.places[k]];
-                else
-                    decide(near, id);
-            }
+            const Candidates near = whole ? all : CandidatesOf(kernels, all, box, s);
+            AnswerBox(kernels, at, near, &s.order[first], count, s, known, decide);
         }
     }
 
   private:
+    // The colours ids[0, count) of one box, all near one of the candidates near.
+    template <class Decide>
+    static void AnswerBox(const lanes::Kernels& kernels, const LaneCoordinates<Space>& at,
+                          const Candidates& near, const std::uint32_t* ids, std::size_t count,
+                          LaneBatchStore& s, std::vector<std::int16_t>& known, Decide& decide) {
+        // Padded with copies of the last colour, whose answers are not read.
+        const std::size_t padded =
+            (count + lanes::MostLanes - 1) / lanes::MostLanes * lanes::MostLanes;
+        for (std::size_t a = 0; a < 3; ++a)
+            s.w[a].resize(std::max(s.w[a].size(), padded));
+        for (std::size_t k = 0; k < padded; ++k) {
+            const std::uint32_t id = ids[std::min(k, count - 1)];
+            s.w[0][k] = at.c0[id];
+            s.w[1][k] = at.c1[id];
+            s.w[2][k] = at.c2[id];
+        }
+        s.places.resize(std::max(s.places.size(), padded));
+        s.decided.resize(std::max(s.decided.size(), padded));
+        kernels.nearestMany(Traits::Formula, near.c0, near.c1, near.c2, near.count, s.w[0].data(),
+                            s.w[1].data(), s.w[2].data(), count, Rho, Traits::Eta, s.places.data(),
+                            s.decided.data());
+        for (std::size_t k = 0; k < count; ++k) {
+            if (s.decided[k])
+                known[ids[k]] = near.index[s.places[k]];
+            else
+                decide(near, ids[k]);
+        }
+    }
+
     // Few candidates are measured whole as fast as through a box.
     static constexpr std::size_t FewCandidates = 2 * lanes::MostLanes;
 
@@ -277,7 +285,8 @@ template <class Space> class LaneBatch {
 
     // The candidates that may be nearest to some point of box, whose sides are widened a little
     // past the rounding of where a colour falls.
-    Candidates CandidatesOf(const lanes::Kernels& kernels, const Candidates& all, std::size_t box) {
+    static Candidates CandidatesOf(const lanes::Kernels& kernels, const Candidates& all,
+                                   std::size_t box, LaneBatchStore& s) {
         const std::size_t at[3] = {box / (Side * Side), box / Side % Side, box % Side};
         float lo[3], hi[3];
         for (std::size_t a = 0; a < 3; ++a) {
@@ -290,7 +299,6 @@ template <class Space> class LaneBatch {
         const std::size_t count =
             kernels.nearBox(Traits::Formula, all.c0, all.c1, all.c2, all.count, lo, hi, Rho,
                             Traits::Eta, squared.data(), kept.data());
-        LaneBatchStore& s = store_;
         const float* axes[3] = {all.c0, all.c1, all.c2};
         for (std::size_t a = 0; a < 3; ++a) {
             s.c[a].resize(std::max(s.c[a].size(), 256 + lanes::MostLanes));

@@ -237,8 +237,7 @@ class DistinctShades {
 };
 
 template <class Space>
-void LaneColumns(int first, int end, const TableOptions& options,
-                 const std::array<int, Columns>& setOfColumn,
+void LaneColumns(const TableOptions& options, const std::array<int, Columns>& setOfColumn,
                  const std::vector<matching::LaneSet<Space>>& laneSets,
                  const lanes::Kernels& kernels, const DistinctShades& shades,
                  const matching::LaneCoordinates<Space>& shadeAt,
@@ -285,23 +284,15 @@ ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const Tab
                             scratch->shades.Colours().size());
 
     ShadeTable table{};
-    // The shades and their coordinates are shared, read only; each part of the columns writes
-    // only its own cells and keeps answers of its own.
-    FillColumnsInParts(Columns, options.threads, [&](unsigned part, int first, int end) {
-        std::vector<std::vector<std::int16_t>> ownAnswers;
-        matching::LaneBatchStore ownBatch;
-        LaneColumns<Space>(first, end, options, setOfColumn, laneSets, kernels, scratch->shades,
-                           scratch->shadeAt, part == 0 ? scratch->answers : ownAnswers,
-                           part == 0 ? scratch->batch : ownBatch, table);
-    });
+    LaneColumns<Space>(options, setOfColumn, laneSets, kernels, scratch->shades, scratch->shadeAt,
+                       scratch->answers, scratch->batch, table);
     return table;
 }
 
-// Columns first..end-1 of the table through the lanes. answers: per set, each distinct shade's
-// answer once found, -1 before.
+// The table through the lanes. answers: per set, each distinct shade's answer once found, -1
+// before. It takes one thread: on two cores, two threads took as long or longer.
 template <class Space>
-void LaneColumns(int first, int end, const TableOptions& options,
-                 const std::array<int, Columns>& setOfColumn,
+void LaneColumns(const TableOptions& options, const std::array<int, Columns>& setOfColumn,
                  const std::vector<matching::LaneSet<Space>>& laneSets,
                  const lanes::Kernels& kernels, const DistinctShades& shades,
                  const matching::LaneCoordinates<Space>& shadeAt,
@@ -312,7 +303,7 @@ void LaneColumns(int first, int end, const TableOptions& options,
         known.clear();
     // Each set's shades not yet answered, all of them searched at once.
     std::vector<std::vector<std::uint32_t>> open(laneSets.size());
-    for (int x = first; x < end; ++x) {
+    for (int x = 0; x < Columns; ++x) {
         if (options.fullbright[static_cast<std::size_t>(x)])
             continue;
         const auto set = static_cast<std::size_t>(setOfColumn[x]);
@@ -336,7 +327,7 @@ void LaneColumns(int first, int end, const TableOptions& options,
                     kernels, shadeAt, open[set],
                     [&shades](std::uint32_t id) { return Space::Of(shades.Colours()[id]); },
                     answers[set]);
-    for (int x = first; x < end; ++x) {
+    for (int x = 0; x < Columns; ++x) {
         const auto cell = [&](int y) -> std::uint8_t& {
             return table[static_cast<std::size_t>(y * Columns + x)];
         };

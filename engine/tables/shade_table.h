@@ -32,7 +32,9 @@ struct TableOptions {
     // apart: either empty, and every column may choose from all, or one set per column.
     std::vector<std::bitset<256>> columnCandidates;
     // How many threads one table's columns are spread over, the calling one among them: for a
-    // window that redraws a table while its user waits. Batches spread palettes instead.
+    // window that redraws a table while its user waits. Batches spread palettes instead. The
+    // lanes' search of rgb, redmean and oklab takes one whatever this says: on two cores, two
+    // threads took as long or longer.
     unsigned threads = 1;
 };
 
