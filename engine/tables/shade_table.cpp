@@ -290,7 +290,8 @@ ShadeTable LaneFill(const ShadingImage& image, const Palette& palette, const Tab
 }
 
 // The table through the lanes. answers: per set, each distinct shade's answer once found, -1
-// before. It takes one thread: on two cores, two threads took as long or longer.
+// before. It takes one thread: on two cores a second thread saved a fifth at most, and on some
+// palettes cost time.
 template <class Space>
 void LaneColumns(const TableOptions& options, const std::array<int, Columns>& setOfColumn,
                  const std::vector<matching::LaneSet<Space>>& laneSets,

@@ -33,8 +33,8 @@ struct TableOptions {
     std::vector<std::bitset<256>> columnCandidates;
     // How many threads one table's columns are spread over, the calling one among them: for a
     // window that redraws a table while its user waits. Batches spread palettes instead. The
-    // lanes' search of rgb, redmean and oklab takes one whatever this says: on two cores, two
-    // threads took as long or longer.
+    // lanes' search of rgb, redmean and oklab takes one whatever this says: on two cores a second
+    // thread saved a fifth at most, and on some palettes cost time.
     unsigned threads = 1;
 };
 
