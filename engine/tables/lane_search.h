@@ -14,7 +14,6 @@
 
 #include "colour/colour_lanes.h"
 #include "tables/candidate_tree.h"
-#include "tables/column_parts.h"
 #include "tables/match_spaces.h"
 
 #include <algorithm>
@@ -33,7 +32,7 @@ template <class Space> struct LaneTraits;
 template <> struct LaneTraits<RgbSpace> {
     static constexpr lanes::Formula Formula = lanes::Formula::Euclidean;
     static constexpr double Eta = 0;
-    // Where the colours lie, for LaneCells' grid.
+    // Where the colours lie, for LaneBatch's grid.
     static constexpr std::array<double, 3> GridLo{0, 0, 0}, GridHi{256, 256, 256};
 };
 
@@ -97,14 +96,8 @@ template <class Space> class LaneSet {
         }
     }
 
-    // The lowest index among the nearest candidates to colour, whose coordinates are wanted.
-    std::uint8_t Nearest(const lanes::Kernels& kernels, ColorValue colour,
-                         const float wanted[3]) const {
-        return Decide(kernels, Block(), wanted, [colour] { return Space::Of(colour); });
-    }
-
-    // The same of a colour whose point is exact, wanted its coordinates in single precision
-    // within the lanes' error of it.
+    // The lowest index among the nearest candidates to a colour whose point is exact, wanted its
+    // coordinates in single precision within the lanes' error of it.
     std::uint8_t NearestTo(const lanes::Kernels& kernels, const Point& exact,
                            const float wanted[3]) const {
         return Decide(kernels, Block(), wanted, [&exact] { return exact; });
@@ -235,7 +228,7 @@ template <class Space> class LaneBatch {
     }
 
   private:
-    // The colours ids[0, count) of one box, all near one of the candidates near.
+    // The colours ids[0, count) of one box, measured against the box's candidates near.
     template <class Decide>
     static void AnswerBox(const lanes::Kernels& kernels, const LaneCoordinates<Space>& at,
                           const Candidates& near, const std::uint32_t* ids, std::size_t count,
